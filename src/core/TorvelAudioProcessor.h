@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/RawParams.h"
+#include "dsp/ProcessingPipeline.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+class ReaperEmbed;
+
+// JUCE 7's VST3 wrapper finds the client extensions by casting the processor itself, so
+// the processor is the extensions object the wrapper sees and forwards every query to the
+// one object getVST3ClientExtensions() creates on first use.
+class TorvelAudioProcessor : public juce::AudioProcessor
+    , public juce::VST3ClientExtensions
+    , private juce::AsyncUpdater
+    , private ProcessingPipeline::LatencyListener
+{
+public:
+    TorvelAudioProcessor();
+    ~TorvelAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
+    bool supportsDoublePrecisionProcessing() const override { return true; }
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool supportsMPE() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    juce::VST3ClientExtensions* getVST3ClientExtensions();
+
+    int32_t queryIEditController (const Steinberg::TUID tuid, void** obj) override;
+    int32_t queryIAudioProcessor (const Steinberg::TUID tuid, void** obj) override;
+    void setIComponentHandler (Steinberg::FUnknown* handler) override;
+    void setIHostApplication (Steinberg::FUnknown* host) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    std::atomic<int> editorWidth { 0 };
+    std::atomic<int> editorHeight { 0 };
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState parameters;
+
+    MeterValues& meters() noexcept { return pipeline.meters(); }
+    AnalysisFifo& analysisFifo() noexcept { return pipeline.analysisFifo(); }
+    int latencyValue() const noexcept { return pipeline.latency(); }
+
+private:
+    void handleAsyncUpdate() override;
+    void reportLatencyNow (int samples) override;
+    void reportLatencyLater() override;
+
+    RawParams rawParams;
+    ProcessingPipeline pipeline;
+    std::unique_ptr<ReaperEmbed> reaperEmbed;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvelAudioProcessor)
+};

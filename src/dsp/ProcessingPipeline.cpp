@@ -1,0 +1,316 @@
+#include "dsp/ProcessingPipeline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+float load (const std::atomic<float>* p) noexcept
+{
+    return p->load (std::memory_order_relaxed);
+}
+
+bool isOn (const std::atomic<float>* p) noexcept
+{
+    return load (p) > 0.5f;
+}
+
+// True for infinity and NaN: every exponent bit set.
+bool isNonFinite (double x) noexcept
+{
+    std::uint64_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return (bits & 0x7ff0000000000000ull) == 0x7ff0000000000000ull;
+}
+} // namespace
+
+ProcessingPipeline::ProcessingPipeline (const RawParams& rawParams, LatencyListener& listener)
+    : raw (rawParams)
+    , latencyListener (listener)
+{
+}
+
+EngineParams ProcessingPipeline::snapshot (const RawParams& r) noexcept
+{
+    EngineParams p;
+    p.lowCrossoverHz = load (r.xlow);
+    p.midFromHz = load (r.midFrom);
+    p.midToHz = load (r.midTo);
+    p.highCrossoverHz = load (r.xhigh);
+    p.highToHz = load (r.hiTo);
+    p.inputGainDb = load (r.entrada);
+    p.mix = load (r.mezcla) / 100.0;
+    p.hardness = load (r.dureza) / 100.0;
+    p.ceilingDb = load (r.techo);
+    p.liftDb = load (r.levantar);
+    p.delta = isOn (r.delta);
+    p.clip = isOn (r.clip);
+
+    for (int b = 0; b < 3; ++b)
+    {
+        const auto& rb = r.bands[b];
+        auto& bp = p.bands[b];
+        bp.fundir = load (rb.fundir) / 100.0;
+        bp.calor = load (rb.calor);
+        bp.par = load (rb.par) / 100.0;
+        bp.nivel = load (rb.nivel);
+        bp.sub = b == 0 ? load (r.loSub) / 100.0 : 0.0;
+        bp.solo = isOn (rb.solo);
+        bp.tipo = (int) load (rb.tipo);
+        bp.modo = (int) load (rb.modo);
+    }
+    return p;
+}
+
+int ProcessingPipeline::targetEngine() const noexcept
+{
+    return effectiveQuality ((int) load (raw.calidad), rate);
+}
+
+double ProcessingPipeline::outputGainTarget() const noexcept
+{
+    const double db = load (raw.salida);
+    return db > -100.0 ? std::pow (10.0, db / 20.0) : 0.0;
+}
+
+void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int totalOutputChannels)
+{
+    rate = std::isfinite (sampleRate) ? std::max (sampleRate, 8000.0) : 48000.0;
+    preparedChannels = std::clamp (totalOutputChannels, 1, maxChannels);
+    maximumBlock = std::max (maximumBlockSize, 1);
+
+    int maximumLatency = 0;
+    for (int k = 1; k < numEngines; ++k)
+    {
+        oversamplers[(size_t) k] = createOversampler (k, maximumBlock);
+        maximumLatency = std::max (maximumLatency, integerLatency (*oversamplers[(size_t) k]));
+    }
+
+    for (int k = 0; k < numEngines; ++k)
+    {
+        engines[(size_t) k].setParameters (snapshot (raw));
+        engines[(size_t) k].prepare (rate * (1 << k));
+    }
+
+    conversionBuffer.setSize (maxChannels, maximumBlock);
+    dryDelay.prepare (maximumLatency + maximumBlock + 1);
+
+    levelMatcher.prepare (rate);
+    for (auto& m : truePeakMeters)
+        m.prepare (rate);
+
+    bypassStep = 1.0 / (0.01 * rate);
+    switchStep = 1.0 / (0.005 * rate);
+    outputGainRampSteps = (int) std::floor (0.02 * rate);
+    outputGain.snapTo (outputGainTarget());
+
+    bypassMix = isOn (raw.bypass) ? 1.0 : 0.0;
+    currentEngine = -1;
+    pendingEngine = -1;
+    switchFade = 1.0;
+
+    selectEngine (targetEngine(), false);
+}
+
+void ProcessingPipeline::selectEngine (int index, bool notify) noexcept
+{
+    currentEngine = std::clamp (index, 0, numEngines - 1);
+
+    if (auto& os = oversamplers[(size_t) currentEngine])
+        os->reset();
+
+    auto& engine = engines[(size_t) currentEngine];
+    engine.setParameters (snapshot (raw));
+    engine.reset();
+
+    const int newLatency = oversamplers[(size_t) currentEngine] != nullptr
+                               ? integerLatency (*oversamplers[(size_t) currentEngine])
+                               : 0;
+    latencyValue.store (newLatency);
+
+    if (notify)
+        latencyListener.reportLatencyLater();
+    else
+        latencyListener.reportLatencyNow (newLatency);
+}
+
+int ProcessingPipeline::numActiveChannels (int bufferChannels) const noexcept
+{
+    return std::min ({ preparedChannels, bufferChannels, maxChannels });
+}
+
+void ProcessingPipeline::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int nc = numActiveChannels (buffer.getNumChannels());
+    if (currentEngine < 0 || maximumBlock == 0 || nc <= 0)
+        return;
+
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    const int total = buffer.getNumSamples();
+
+    for (int start = 0; start < total; start += maximumBlock)
+    {
+        const int n = std::min (maximumBlock, total - start);
+        double* chunk[maxChannels] {};
+        for (int ch = 0; ch < nc; ++ch)
+            chunk[ch] = channels[ch] + start;
+        processChunk (chunk, nc, n);
+    }
+}
+
+void ProcessingPipeline::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int nc = numActiveChannels (buffer.getNumChannels());
+    if (currentEngine < 0 || maximumBlock == 0 || nc <= 0)
+        return;
+
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    auto* const* work = conversionBuffer.getArrayOfWritePointers();
+    const int total = buffer.getNumSamples();
+
+    for (int start = 0; start < total; start += maximumBlock)
+    {
+        const int n = std::min (maximumBlock, total - start);
+
+        for (int ch = 0; ch < nc; ++ch)
+            for (int i = 0; i < n; ++i)
+                work[ch][i] = (double) channels[ch][start + i];
+
+        processChunk (work, nc, n);
+
+        for (int ch = 0; ch < nc; ++ch)
+            for (int i = 0; i < n; ++i)
+                channels[ch][start + i] = (float) work[ch][i];
+    }
+}
+
+void ProcessingPipeline::runEngine (double* const* channels, int nc, int n) noexcept
+{
+    auto& engine = engines[(size_t) currentEngine];
+    auto* os = oversamplers[(size_t) currentEngine].get();
+
+    if (os == nullptr)
+    {
+        engine.process (channels, nc, n);
+        return;
+    }
+
+    juce::dsp::AudioBlock<double> block (channels, (size_t) nc, (size_t) n);
+    auto up = os->processSamplesUp (block);
+
+    double* upChannels[maxChannels] {};
+    for (int ch = 0; ch < nc; ++ch)
+        upChannels[ch] = up.getChannelPointer ((size_t) ch);
+
+    engine.process (upChannels, nc, (int) up.getNumSamples());
+    os->processSamplesDown (block);
+}
+
+void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) noexcept
+{
+    if (n <= 0 || nc <= 0)
+        return;
+
+    // 1. Guard against non-finite input.
+    double inputPeak = 0.0;
+    for (int ch = 0; ch < nc; ++ch)
+        for (int i = 0; i < n; ++i)
+        {
+            if (isNonFinite (channels[ch][i]))
+                channels[ch][i] = 0.0;
+            inputPeak = std::max (inputPeak, std::abs (channels[ch][i]));
+        }
+
+    // 2. Keep the guarded input for bypass and level match.
+    const int blockStart = dryDelay.position();
+    dryDelay.write (channels, nc, n);
+
+    // 3. A quality change undone before its fade ends simply cancels the switch.
+    const int target = targetEngine();
+    pendingEngine = target != currentEngine ? target : -1;
+
+    // 5-7. Run the engine; a non-finite result mutes the chunk and resets the engine.
+    engines[(size_t) currentEngine].setParameters (snapshot (raw));
+    runEngine (channels, nc, n);
+
+    bool finite = true;
+    for (int ch = 0; ch < nc && finite; ++ch)
+        for (int i = 0; i < n; ++i)
+            if (isNonFinite (channels[ch][i]))
+            {
+                finite = false;
+                break;
+            }
+
+    if (! finite)
+    {
+        for (int ch = 0; ch < nc; ++ch)
+            std::fill (channels[ch], channels[ch] + n, 0.0);
+        engines[(size_t) currentEngine].reset();
+        if (auto& os = oversamplers[(size_t) currentEngine])
+            os->reset();
+    }
+
+    // 8-9. Switches and output gain, read once per block.
+    const bool bypassOn = isOn (raw.bypass);
+    const bool anySolo = isOn (raw.bands[0].solo) || isOn (raw.bands[1].solo) || isOn (raw.bands[2].solo);
+    const bool matchActive = isOn (raw.match) && ! isOn (raw.delta) && ! anySolo;
+    outputGain.setTarget (outputGainTarget(), outputGainRampSteps);
+
+    // 10-11. Output loop at the host rate.
+    const int latencySamples = latencyValue.load (std::memory_order_relaxed);
+    bool switchedThisChunk = false;
+
+    for (int i = 0; i < n; ++i)
+    {
+        double dry[maxChannels] {};
+        double wet[maxChannels] {};
+        for (int ch = 0; ch < nc; ++ch)
+        {
+            dry[ch] = dryDelay.read (ch, blockStart, i, latencySamples);
+            wet[ch] = channels[ch][i];
+        }
+
+        const double m = levelMatcher.process (dry, wet, nc, matchActive);
+        const double g = outputGain.next();
+        bypassMix = std::clamp (bypassMix + (bypassOn ? bypassStep : -bypassStep), 0.0, 1.0);
+
+        for (int ch = 0; ch < nc; ++ch)
+        {
+            double y = m * wet[ch] * g;
+            if (bypassMix >= 1.0)
+                y = dry[ch];
+            else if (bypassMix > 0.0)
+                y += (dry[ch] - y) * bypassMix;
+            if (switchFade < 1.0)
+                y *= switchFade;
+
+            channels[ch][i] = y;
+            truePeakMeters[ch].process ((float) y);
+        }
+
+        if (pendingEngine >= 0)
+        {
+            switchFade = std::max (switchFade - switchStep, 0.0);
+            if (switchFade <= 0.0)
+            {
+                selectEngine (pendingEngine, true);
+                pendingEngine = -1;
+                switchedThisChunk = true;
+            }
+        }
+        else if (! switchedThisChunk)
+        {
+            switchFade = std::min (switchFade + switchStep, 1.0);
+        }
+    }
+
+    // 12-14. Publish for the editor.
+    fifo.push (channels, nc, n);
+    juce::ignoreUnused (inputPeak);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/RawParams.h"
+#include "dsp/AnalysisFeed.h"
+#include "dsp/DryDelayLine.h"
+#include "dsp/LevelMatcher.h"
+#include "dsp/LinearSmoother.h"
+#include "dsp/Oversampler.h"
+#include "dsp/SaturationEngine.h"
+#include "dsp/TruePeakMeter.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+// The real-time path from the host's block call to the samples handed back: input guard,
+// dry delay line, engine choice by quality and rate, oversampling, level match, output
+// gain, bypass fade and the fade that covers an engine change.
+//
+// Latency: 0, 49 or 61 samples at the host rate for x1, x2, x4 (the oversampler's).
+class ProcessingPipeline
+{
+public:
+    static constexpr int numEngines = 3;
+    static constexpr int maxChannels = 2;
+
+    // How the pipeline tells its owner that the latency changed.
+    struct LatencyListener
+    {
+        virtual ~LatencyListener() = default;
+        virtual void reportLatencyNow (int samples) = 0; // from prepare
+        virtual void reportLatencyLater() = 0;           // from the audio thread
+    };
+
+    ProcessingPipeline (const RawParams& rawParams, LatencyListener& listener);
+
+    void prepare (double sampleRate, int maximumBlockSize, int totalOutputChannels);
+
+    void process (juce::AudioBuffer<double>& buffer) noexcept;
+    void process (juce::AudioBuffer<float>& buffer) noexcept;
+
+    int latency() const noexcept { return latencyValue.load(); }
+    int currentEngineIndex() const noexcept { return currentEngine; }
+    double sampleRate() const noexcept { return rate; }
+
+    MeterValues& meters() noexcept { return meterValues; }
+    AnalysisFifo& analysisFifo() noexcept { return fifo; }
+
+    // The per-block parameter snapshot, built from the raw parameter values.
+    static EngineParams snapshot (const RawParams& raw) noexcept;
+
+private:
+    int numActiveChannels (int bufferChannels) const noexcept;
+    void processChunk (double* const* channels, int numChannels, int numSamples) noexcept;
+    void runEngine (double* const* channels, int numChannels, int numSamples) noexcept;
+    void selectEngine (int index, bool notify) noexcept;
+    int targetEngine() const noexcept;
+    double outputGainTarget() const noexcept;
+
+    const RawParams& raw;
+    LatencyListener& latencyListener;
+
+    double rate = 48000.0;
+    int preparedChannels = 2;
+    int maximumBlock = 0;
+    juce::AudioBuffer<double> conversionBuffer;
+    DryDelayLine dryDelay;
+
+    std::array<SaturationEngine, numEngines> engines;
+    std::array<std::unique_ptr<Oversampler>, numEngines> oversamplers;
+    int currentEngine = -1;
+    int pendingEngine = -1;
+    double switchFade = 1.0;
+    double switchStep = 1.0 / 240.0;
+
+    double bypassMix = 0.0;
+    double bypassStep = 0.002;
+    LinearSmoother outputGain;
+    int outputGainRampSteps = 0;
+
+    LevelMatcher levelMatcher;
+    TruePeakMeter truePeakMeters[maxChannels];
+    AnalysisFifo fifo;
+    MeterValues meterValues;
+    std::atomic<int> latencyValue { 0 };
+};
