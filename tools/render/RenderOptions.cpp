@@ -1,0 +1,258 @@
+#include "RenderOptions.h"
+
+#include "core/Parameters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+int editDistance (const juce::String& a, const juce::String& b)
+{
+    const int n = a.length(), m = b.length();
+    std::vector<int> row ((size_t) m + 1);
+    for (int j = 0; j <= m; ++j)
+        row[(size_t) j] = j;
+
+    for (int i = 1; i <= n; ++i)
+    {
+        int diagonal = row[0];
+        row[0] = i;
+        for (int j = 1; j <= m; ++j)
+        {
+            const int above = row[(size_t) j];
+            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            row[(size_t) j] = std::min ({ above + 1, row[(size_t) j - 1] + 1, diagonal + cost });
+            diagonal = above;
+        }
+    }
+    return row[(size_t) m];
+}
+
+juce::String formatNumber (float v)
+{
+    return juce::String (v, v == std::floor (v) ? 0 : 2);
+}
+
+std::optional<double> parseNumber (juce::String text)
+{
+    text = text.trim();
+    for (auto* unit : { "hz", "db", "%" })
+        if (text.endsWithIgnoreCase (unit))
+            text = text.dropLastCharacters ((int) std::strlen (unit)).trim();
+
+    const auto utf8 = text.toStdString();
+    char* end = nullptr;
+    const double value = std::strtod (utf8.c_str(), &end);
+    if (utf8.empty() || end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> parseInteger (const juce::String& text)
+{
+    const auto t = text.trim();
+    if (t.isEmpty() || ! t.containsOnly ("0123456789"))
+        return std::nullopt;
+    return t.getIntValue();
+}
+} // namespace
+
+juce::String describeRange (const ParameterSpec& spec)
+{
+    switch (spec.kind)
+    {
+        case ParameterKind::boolean:
+            return "0 or 1 (off/on)";
+        case ParameterKind::choice:
+        {
+            juce::StringArray items;
+            for (int i = 0; i < spec.choices.size(); ++i)
+                items.add (juce::String (i) + "=" + spec.choices[i]);
+            return items.joinIntoString (", ");
+        }
+        case ParameterKind::floating:
+            break;
+    }
+    return formatNumber (spec.minValue) + " ... " + formatNumber (spec.maxValue);
+}
+
+std::optional<float> parseParameterValue (const ParameterSpec& spec, const juce::String& text, juce::String& error)
+{
+    const auto outOfRange = [&]
+    {
+        error = "value '" + text + "' for " + spec.id + " is outside its range: " + describeRange (spec);
+        return std::nullopt;
+    };
+
+    switch (spec.kind)
+    {
+        case ParameterKind::boolean:
+        {
+            const auto t = text.trim().toLowerCase();
+            if (t == "1" || t == "on" || t == "true")
+                return 1.0f;
+            if (t == "0" || t == "off" || t == "false")
+                return 0.0f;
+            return outOfRange();
+        }
+
+        case ParameterKind::choice:
+        {
+            const auto index = spec.choices.indexOf (text.trim(), true);
+            if (index >= 0)
+                return (float) index;
+            if (auto i = parseInteger (text); i && *i < spec.choices.size())
+                return (float) *i;
+            return outOfRange();
+        }
+
+        case ParameterKind::floating:
+            break;
+    }
+
+    const auto value = parseNumber (text);
+    if (! value)
+    {
+        error = "value '" + text + "' for " + spec.id + " is not a number; range: " + describeRange (spec);
+        return std::nullopt;
+    }
+    if (*value < spec.minValue || *value > spec.maxValue)
+        return outOfRange();
+    return (float) *value;
+}
+
+juce::String nearestParameterId (const juce::String& unknownId)
+{
+    juce::String best;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (const auto& spec : parameterTable())
+    {
+        const int d = editDistance (unknownId.toLowerCase(), spec.id);
+        if (d < bestDistance)
+        {
+            bestDistance = d;
+            best = spec.id;
+        }
+    }
+    return best;
+}
+
+juce::String usageText()
+{
+    return "usage: torvel-render [options] [INPUT] OUTPUT\n"
+           "  Renders INPUT (WAV or AIFF, mono or stereo) through Torvel into OUTPUT (WAV).\n"
+           "  Without INPUT a built-in demo is rendered.\n"
+           "options:\n"
+           "  --set ID=VALUE       set a parameter in its own units (repeatable)\n"
+           "  --quality x1|x2|x4   oversampling\n"
+           "  --block N            block size (default 512)\n"
+           "  --bits 16|24|32f     output sample format (default 24)\n"
+           "  --rate HZ            sample rate of the demo (default 48000)\n"
+           "  --compensate         trim the reported latency so output lines up with input\n"
+           "  --list-params        list every parameter with its range and default\n"
+           "  --help               show this text\n";
+}
+
+ParseResult parseRenderOptions (const juce::StringArray& args)
+{
+    RenderOptions o;
+    juce::StringArray positional;
+
+    const auto fail = [] (juce::String message) { return ParseResult { std::nullopt, std::move (message) }; };
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const auto needValue = [&] (juce::String& out)
+        {
+            if (i + 1 >= args.size())
+                return false;
+            out = args[++i];
+            return true;
+        };
+
+        if (arg == "--help" || arg == "-h")
+            o.showHelp = true;
+        else if (arg == "--list-params")
+            o.listParameters = true;
+        else if (arg == "--compensate")
+            o.compensate = true;
+        else if (arg == "--set")
+        {
+            juce::String assignment;
+            if (! needValue (assignment) || ! assignment.contains ("="))
+                return fail ("--set needs ID=VALUE");
+
+            const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
+            const auto text = assignment.fromFirstOccurrenceOf ("=", false, false);
+            const auto* spec = findParameterSpec (id);
+            if (spec == nullptr)
+                return fail ("unknown parameter '" + id + "' (did you mean '" + nearestParameterId (id)
+                             + "'? --list-params shows them all)");
+
+            juce::String error;
+            const auto value = parseParameterValue (*spec, text, error);
+            if (! value)
+                return fail (error);
+            o.settings.emplace_back (spec->id, *value);
+        }
+        else if (arg == "--quality")
+        {
+            juce::String text;
+            const auto index = needValue (text) ? qualityLabels().indexOf (text.trim(), true) : -1;
+            if (index < 0)
+                return fail ("--quality takes x1, x2 or x4");
+            o.settings.emplace_back (ParamIDs::calidad, (float) index);
+        }
+        else if (arg == "--block")
+        {
+            juce::String text;
+            const auto n = needValue (text) ? parseInteger (text) : std::nullopt;
+            if (! n || *n < 1 || *n > 65536)
+                return fail ("--block takes a whole number from 1 to 65536");
+            o.blockSize = *n;
+        }
+        else if (arg == "--bits")
+        {
+            juce::String text;
+            needValue (text);
+            if (text == "16" || text == "24")
+                o.bitsPerSample = text.getIntValue();
+            else if (text == "32f" || text == "32")
+                o.bitsPerSample = 32;
+            else
+                return fail ("--bits takes 16, 24 or 32f");
+        }
+        else if (arg == "--rate")
+        {
+            juce::String text;
+            const auto n = needValue (text) ? parseInteger (text) : std::nullopt;
+            if (! n || *n < 8000 || *n > 384000)
+                return fail ("--rate takes a sample rate from 8000 to 384000 Hz");
+            o.demoRate = *n;
+        }
+        else if (arg.startsWith ("-") && arg.length() > 1)
+            return fail ("unknown option '" + arg + "'");
+        else
+            positional.add (arg);
+    }
+
+    if (o.showHelp || o.listParameters)
+        return { o, {} };
+
+    if (positional.size() == 1)
+        o.outputPath = positional[0];
+    else if (positional.size() == 2)
+    {
+        o.inputPath = positional[0];
+        o.outputPath = positional[1];
+    }
+    else
+        return fail (positional.isEmpty() ? "no OUTPUT given" : "too many file names");
+
+    return { o, {} };
+}

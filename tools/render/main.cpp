@@ -1,0 +1,298 @@
+// torvel-render: renders an audio file (or a built-in demo) through the same processor a
+// host would load, in blocks, and writes the result as WAV.
+
+#include "DemoSignal.h"
+#include "RenderOptions.h"
+
+#include "core/Parameters.h"
+#include "core/TorvelAudioProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+
+#if JUCE_WINDOWS
+ #include <io.h>
+ #define torvelIsTerminal(fd) _isatty (fd)
+#else
+ #include <unistd.h>
+ #define torvelIsTerminal(fd) isatty (fd)
+#endif
+
+namespace
+{
+constexpr int exitBadInput = 2;
+constexpr int exitFailure = 1;
+
+struct RenderFailure
+{
+    juce::String message;
+    int exitCode = exitBadInput;
+};
+
+juce::String decibels (float linear)
+{
+    return linear > 0.0f ? juce::String (juce::Decibels::gainToDecibels (linear, -200.0f), 1) + " dBFS" : "-inf dBFS";
+}
+
+void listParameters()
+{
+    std::cout << juce::String ("id").paddedRight (' ', 12) << juce::String ("name").paddedRight (' ', 18)
+              << juce::String ("range").paddedRight (' ', 60) << "default\n";
+
+    for (const auto& spec : parameterTable())
+    {
+        const auto def = spec.kind == ParameterKind::choice ? spec.choices[(int) spec.defaultValue]
+                                                             : juce::String (spec.defaultValue);
+        std::cout << spec.id.paddedRight (' ', 12) << spec.name.paddedRight (' ', 18)
+                  << describeRange (spec).paddedRight (' ', 60) << def << "\n";
+    }
+}
+
+bool sameFile (const juce::File& a, const juce::File& b)
+{
+    if (a == b)
+        return true;
+    std::error_code ec;
+    return std::filesystem::equivalent (a.getFullPathName().toStdString(), b.getFullPathName().toStdString(), ec);
+}
+
+// Where the samples come from: a file reader or the demo, zero beyond the end.
+struct Source
+{
+    int numChannels = 2;
+    double sampleRate = 48000.0;
+    juce::int64 length = 0;
+    std::function<void (juce::AudioBuffer<float>&, juce::int64 start, int n)> read;
+};
+
+Source openSource (const RenderOptions& options, juce::AudioFormatManager& formats,
+                   std::unique_ptr<juce::AudioFormatReader>& reader, juce::AudioBuffer<float>& demo)
+{
+    Source source;
+
+    if (options.inputPath.isEmpty())
+    {
+        demo = makeDemoSignal (options.demoRate);
+        source.numChannels = demo.getNumChannels();
+        source.sampleRate = options.demoRate;
+        source.length = demo.getNumSamples();
+        source.read = [&demo] (juce::AudioBuffer<float>& dest, juce::int64 start, int n)
+        {
+            dest.clear();
+            const int available = (int) juce::jlimit<juce::int64> (0, n, demo.getNumSamples() - start);
+            for (int ch = 0; ch < dest.getNumChannels(); ++ch)
+                if (available > 0)
+                    dest.copyFrom (ch, 0, demo, ch, (int) start, available);
+        };
+        return source;
+    }
+
+    const auto input = juce::File::getCurrentWorkingDirectory().getChildFile (options.inputPath);
+    if (! input.existsAsFile())
+        throw RenderFailure { "cannot read input '" + options.inputPath + "': no such file" };
+
+    if (juce::FileInputStream probe (input); probe.failedToOpen())
+        throw RenderFailure { "cannot read input '" + options.inputPath + "': " + probe.getStatus().getErrorMessage() };
+
+    reader.reset (formats.createReaderFor (input));
+    if (reader == nullptr)
+        throw RenderFailure { "unsupported input format: '" + options.inputPath + "' is not a WAV or AIFF file" };
+
+    if (reader->numChannels < 1 || reader->numChannels > 2)
+        throw RenderFailure { "input has " + juce::String (reader->numChannels)
+                              + " channels; only mono and stereo files are supported" };
+
+    if (! (reader->sampleRate >= 8000.0 && reader->sampleRate <= 768000.0))
+        throw RenderFailure { "input has an unusable sample rate (" + juce::String (reader->sampleRate) + " Hz)" };
+
+    source.numChannels = (int) reader->numChannels;
+    source.sampleRate = reader->sampleRate;
+    source.length = reader->lengthInSamples;
+    source.read = [r = reader.get()] (juce::AudioBuffer<float>& dest, juce::int64 start, int n)
+    { r->read (&dest, 0, n, start, true, true); };
+    return source;
+}
+
+void applySettings (TorvelAudioProcessor& processor, const std::vector<std::pair<juce::String, float>>& settings)
+{
+    for (const auto& [id, value] : settings)
+        if (auto* p = processor.parameters.getParameter (id))
+            p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+class ProgressBar
+{
+public:
+    explicit ProgressBar (bool enabled)
+        : shown (enabled)
+    {
+    }
+
+    void update (double fraction)
+    {
+        const int percent = juce::jlimit (0, 100, (int) (fraction * 100.0));
+        if (! shown || percent == lastPercent)
+            return;
+        lastPercent = percent;
+        const int filled = percent * width / 100;
+        std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), ' ')
+                  << "] " << percent << "%" << std::flush;
+    }
+
+    void finish()
+    {
+        if (shown && lastPercent >= 0)
+            std::cerr << "\r" << std::string ((size_t) width + 8, ' ') << "\r" << std::flush;
+    }
+
+private:
+    static constexpr int width = 40;
+    bool shown;
+    int lastPercent = -1;
+};
+
+int render (const RenderOptions& options)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (options.outputPath);
+    if (options.inputPath.isNotEmpty()
+        && sameFile (output, juce::File::getCurrentWorkingDirectory().getChildFile (options.inputPath)))
+        throw RenderFailure { "OUTPUT is the same file as INPUT; choose another output name" };
+
+    if (output.isDirectory())
+        throw RenderFailure { "OUTPUT '" + options.outputPath + "' is a folder" };
+    if (! output.getParentDirectory().isDirectory())
+        throw RenderFailure { "the folder of OUTPUT '" + options.outputPath + "' does not exist" };
+
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::AudioBuffer<float> demo;
+    const auto source = openSource (options, formats, reader, demo);
+
+    TorvelAudioProcessor processor;
+    const auto layout = source.numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    processor.setBusesLayout ({ { layout }, { layout } });
+
+    if (options.inputPath.isEmpty())
+        for (const auto& [id, value] : demoSettings())
+            applySettings (processor, { { id, value } });
+    applySettings (processor, options.settings);
+
+    processor.setRateAndBufferSizeDetails (source.sampleRate, options.blockSize);
+    processor.prepareToPlay (source.sampleRate, options.blockSize);
+    const int latency = processor.getLatencySamples();
+
+    // The result goes to a temporary file beside the target and replaces it only when complete.
+    juce::TemporaryFile temporary (output);
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+        if (stream->failedToOpen())
+            throw RenderFailure { "cannot write OUTPUT '" + options.outputPath + "': "
+                                  + stream->getStatus().getErrorMessage() };
+
+        juce::WavAudioFormat wav;
+        writer.reset (wav.createWriterFor (stream.get(), source.sampleRate, (unsigned int) source.numChannels,
+                                           options.bitsPerSample, {}, 0));
+        if (writer == nullptr)
+            throw RenderFailure { "cannot write a WAV file with these settings", exitFailure };
+        stream.release(); // now owned by the writer
+    }
+
+    juce::AudioBuffer<float> block (source.numChannels, options.blockSize);
+    juce::MidiBuffer midi;
+    juce::int64 readPosition = 0, written = 0;
+    juce::int64 toSkip = options.compensate ? latency : 0;
+    float inputPeak = 0.0f, outputPeak = 0.0f;
+    std::chrono::duration<double> processingTime { 0.0 };
+    ProgressBar progress (torvelIsTerminal (2) && source.length > (juce::int64) (30.0 * source.sampleRate));
+
+    while (written < source.length)
+    {
+        const int n = options.blockSize;
+        block.setSize (source.numChannels, n, false, false, true);
+        source.read (block, readPosition, n);
+        const int valid = (int) juce::jlimit<juce::int64> (0, n, source.length - readPosition);
+        if (valid > 0)
+            inputPeak = std::max (inputPeak, block.getMagnitude (0, valid));
+        readPosition += n;
+
+        const auto start = std::chrono::steady_clock::now();
+        processor.processBlock (block, midi);
+        processingTime += std::chrono::steady_clock::now() - start;
+
+        const int skip = (int) std::min<juce::int64> (toSkip, n);
+        toSkip -= skip;
+        const int count = (int) std::min<juce::int64> (n - skip, source.length - written);
+        if (count > 0)
+        {
+            outputPeak = std::max (outputPeak, block.getMagnitude (skip, count));
+            if (! writer->writeFromAudioSampleBuffer (block, skip, count))
+                throw RenderFailure { "writing OUTPUT failed (disk full?)", exitFailure };
+            written += count;
+        }
+        progress.update ((double) written / (double) std::max<juce::int64> (source.length, 1));
+    }
+    progress.finish();
+
+    writer.reset(); // flushes and closes the temporary file
+    if (! temporary.overwriteTargetFileWithTemporary())
+        throw RenderFailure { "cannot replace OUTPUT '" + options.outputPath + "'", exitFailure };
+
+    const double seconds = (double) source.length / source.sampleRate;
+    const double realTimeFactor = processingTime.count() > 0.0 ? seconds / processingTime.count() : 0.0;
+
+    std::cout << "Rendered " << (options.inputPath.isEmpty() ? juce::String ("demo") : options.inputPath) << " -> "
+              << output.getFullPathName() << ": " << juce::String (seconds, 2) << " s, "
+              << juce::String (source.sampleRate, 0) << " Hz, " << source.numChannels << " ch | latency " << latency
+              << " samples" << (options.compensate ? " (compensated)" : "") << " | input peak " << decibels (inputPeak)
+              << " | output peak " << decibels (outputPeak) << " | " << juce::String (realTimeFactor, 1)
+              << "x real time\n";
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    const auto parsed = parseRenderOptions (args);
+    if (! parsed.options)
+    {
+        std::cerr << "torvel-render: " << parsed.error << "\nTry 'torvel-render --help'.\n";
+        return exitBadInput;
+    }
+
+    const auto& options = *parsed.options;
+    if (options.showHelp)
+    {
+        std::cout << usageText();
+        return 0;
+    }
+    if (options.listParameters)
+    {
+        listParameters();
+        return 0;
+    }
+
+    try
+    {
+        return render (options);
+    }
+    catch (const RenderFailure& failure)
+    {
+        std::cerr << "torvel-render: " << failure.message << "\n";
+        return failure.exitCode;
+    }
+}

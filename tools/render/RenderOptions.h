@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+struct ParameterSpec;
+
+// What the command line asked for. Parsing never exits; errors come back as text.
+struct RenderOptions
+{
+    juce::String inputPath;  // empty: render the built-in demo
+    juce::String outputPath;
+    std::vector<std::pair<juce::String, float>> settings; // parameter ID, value in its own units
+    int blockSize = 512;
+    int bitsPerSample = 24;
+    double demoRate = 48000.0;
+    bool compensate = false;
+    bool listParameters = false;
+    bool showHelp = false;
+};
+
+struct ParseResult
+{
+    std::optional<RenderOptions> options;
+    juce::String error;
+};
+
+ParseResult parseRenderOptions (const juce::StringArray& args);
+
+// Parses a value in the parameter's own units: a number (with an optional "Hz", "dB" or
+// "%"), 0/1 or on/off for switches, an index or an item label for choices. Returns the
+// raw value, or an error that names the range.
+std::optional<float> parseParameterValue (const ParameterSpec& spec, const juce::String& text, juce::String& error);
+
+// The known parameter ID closest to an unknown one, for "did you mean".
+juce::String nearestParameterId (const juce::String& unknownId);
+
+juce::String describeRange (const ParameterSpec& spec);
+
+juce::String usageText();
