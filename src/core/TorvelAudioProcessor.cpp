@@ -3,6 +3,11 @@
 #include "core/Identity.h"
 #include "host/ReaperEmbed.h"
 
+namespace
+{
+constexpr int latencyPollIntervalMs = 20;
+}
+
 TorvelAudioProcessor::TorvelAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -11,12 +16,13 @@ TorvelAudioProcessor::TorvelAudioProcessor()
     , rawParams (RawParams::fromTree (parameters))
     , pipeline (rawParams, *this)
 {
+    startTimer (latencyPollIntervalMs);
 }
 
 TorvelAudioProcessor::~TorvelAudioProcessor()
 {
     reaperEmbed.reset();
-    cancelPendingUpdate();
+    stopTimer();
 }
 
 const juce::String TorvelAudioProcessor::getName() const
@@ -87,8 +93,11 @@ bool TorvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
 }
 
-void TorvelAudioProcessor::handleAsyncUpdate()
+void TorvelAudioProcessor::timerCallback()
 {
+    if (! latencyReportPending.exchange (false))
+        return;
+
     const int latency = pipeline.latency();
     if (latency != getLatencySamples())
         setLatencySamples (latency);
@@ -101,7 +110,7 @@ void TorvelAudioProcessor::reportLatencyNow (int samples)
 
 void TorvelAudioProcessor::reportLatencyLater()
 {
-    triggerAsyncUpdate();
+    latencyReportPending.store (true);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

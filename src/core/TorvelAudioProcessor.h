@@ -15,7 +15,7 @@ class ReaperEmbed;
 // one object getVST3ClientExtensions() creates on first use.
 class TorvelAudioProcessor : public juce::AudioProcessor
     , public juce::VST3ClientExtensions
-    , private juce::AsyncUpdater
+    , private juce::Timer
     , private ProcessingPipeline::LatencyListener
 {
 public:
@@ -70,9 +70,13 @@ public:
     int latencyValue() const noexcept { return pipeline.latency(); }
 
 private:
-    void handleAsyncUpdate() override;
+    void timerCallback() override;
     void reportLatencyNow (int samples) override;
     void reportLatencyLater() override;
+
+    // Raised by the audio thread when the engine latency changed; the message thread reports
+    // it. Posting a message from the audio thread would allocate in the framework's queue.
+    std::atomic<bool> latencyReportPending { false };
 
     RawParams rawParams;
     ProcessingPipeline pipeline;

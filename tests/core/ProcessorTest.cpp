@@ -1,0 +1,117 @@
+#include "support/ProcessorHarness.h"
+#include "support/SignalMeasures.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Set = juce::AudioChannelSet;
+
+struct LayoutCase
+{
+    const char* name;
+    Set input, output;
+    bool accepted;
+};
+
+TEST (ProcessorLayouts, OnlyMatchingMonoOrStereo)
+{
+    const LayoutCase cases[] = {
+        { "mono/mono", Set::mono(), Set::mono(), true },
+        { "stereo/stereo", Set::stereo(), Set::stereo(), true },
+        { "mono/stereo", Set::mono(), Set::stereo(), false },
+        { "stereo/mono", Set::stereo(), Set::mono(), false },
+        { "LCR/LCR", Set::createLCR(), Set::createLCR(), false },
+        { "quad/quad", Set::quadraphonic(), Set::quadraphonic(), false },
+        { "5.1/5.1", Set::create5point1(), Set::create5point1(), false },
+        { "disabled", Set::disabled(), Set::disabled(), false },
+    };
+
+    TorvelAudioProcessor processor;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.input);
+        layout.outputBuses.add (c.output);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted);
+    }
+}
+
+TEST (ProcessorBasics, IdentityAndFixedAnswers)
+{
+    TorvelAudioProcessor processor;
+    EXPECT_EQ (processor.getName(), juce::String ("Torvel"));
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_TRUE (processor.supportsDoublePrecisionProcessing());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getLatencySamples(), 0);
+
+    auto* bypass = dynamic_cast<juce::RangedAudioParameter*> (processor.getBypassParameter());
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->paramID, juce::String ("bypass"));
+
+    EXPECT_EQ (processor.getBusCount (true), 1);
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), juce::String ("Input"));
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), juce::String ("Output"));
+    EXPECT_EQ (processor.getMainBusNumInputChannels(), 2);
+}
+
+TEST (ProcessorBasics, ClientExtensionsAreCreatedOnce)
+{
+    TorvelAudioProcessor processor;
+    auto* first = processor.getVST3ClientExtensions();
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (processor.getVST3ClientExtensions(), first);
+}
+
+struct LatencyCase
+{
+    double sampleRate;
+    int quality;
+    int latency;
+};
+
+// Effective quality falls by one step above 100 kHz and by two above 150 kHz.
+TEST (ProcessorLatency, ReportedBeforePrepareReturns)
+{
+    const LatencyCase cases[] = {
+        { 44100, 0, 0 },  { 44100, 1, 49 }, { 44100, 2, 61 },  { 48000, 2, 61 },  { 96000, 2, 61 },
+        { 96000, 1, 49 }, { 120000, 2, 49 }, { 120000, 1, 0 }, { 176400, 2, 0 }, { 192000, 2, 0 },
+        { 192000, 1, 0 }, { 100000, 2, 61 }, { 150000, 2, 49 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.sampleRate) + " Hz, quality " + juce::String (c.quality));
+        ProcessorHarness h;
+        h.set ("calidad", (float) c.quality);
+        h.prepare (c.sampleRate, 512);
+        // No message loop ran: the report during prepare is synchronous.
+        EXPECT_EQ (h.processor().getLatencySamples(), c.latency);
+        EXPECT_EQ (h.processor().latencyValue(), c.latency);
+    }
+}
+
+TEST (ProcessorLatency, UnusableRatesAndBlockSizesAreReplaced)
+{
+    for (double rate : { std::numeric_limits<double>::quiet_NaN(), 0.0, -44100.0, 1000.0 })
+    {
+        ProcessorHarness h;
+        h.set ("calidad", 2);
+        h.prepare (rate, 0);
+        EXPECT_EQ (h.processor().getLatencySamples(), 61);
+
+        auto buffer = measure::sine<float> (2, 300, 440.0, 48000.0);
+        h.process (buffer);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+    }
+}
+} // namespace

@@ -1,0 +1,254 @@
+// torvel-render as a user runs it: real files in a temporary folder, exit codes, messages.
+
+#include "support/SignalMeasures.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+struct RunResult
+{
+    int exitCode = -1;
+    juce::String output; // stdout and stderr together
+};
+
+RunResult runRender (const juce::StringArray& args)
+{
+    juce::StringArray command { TORVEL_RENDER_PATH };
+    command.addArray (args);
+
+    juce::ChildProcess process;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return {};
+
+    RunResult r;
+    r.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    r.exitCode = (int) process.getExitCode();
+    return r;
+}
+
+class RenderTool : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::createTempFile ("torvel-render-test");
+        ASSERT_TRUE (folder.createDirectory());
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
+
+    void writeWav (const char* name, const juce::AudioBuffer<float>& audio, double rate, int bits = 24)
+    {
+        auto file = folder.getChildFile (name);
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+            new juce::FileOutputStream (file), rate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+
+    std::unique_ptr<juce::AudioFormatReader> readBack (const char* name)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (folder.getChildFile (name)));
+    }
+
+    static juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader)
+    {
+        juce::AudioBuffer<float> b ((int) reader.numChannels, (int) reader.lengthInSamples);
+        reader.read (&b, 0, b.getNumSamples(), 0, true, true);
+        return b;
+    }
+
+    juce::StringArray filesInFolder() const
+    {
+        juce::StringArray names;
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles,
+                                                    false, "*"))
+            names.add (f.getFileName());
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".*"))
+            names.add (f.getFileName());
+        names.sort (false);
+        return names;
+    }
+
+    juce::File folder;
+};
+
+TEST_F (RenderTool, RendersAFileAndLinesItUpWhenAskedTo)
+{
+    const double rate = 48000.0;
+    writeWav ("in.wav", measure::sine<float> (2, 48000, 440.0, rate, 0.5), rate);
+
+    for (bool compensate : { false, true })
+    {
+        SCOPED_TRACE (compensate ? "compensated" : "as a host hears it");
+        juce::StringArray args { "--quality", "x2" };
+        if (compensate)
+            args.add ("--compensate");
+        args.addArray ({ path ("in.wav"), path ("out.wav") });
+
+        const auto r = runRender (args);
+        ASSERT_EQ (r.exitCode, 0) << r.output;
+        EXPECT_TRUE (r.output.contains ("latency 49 samples")) << r.output;
+        EXPECT_TRUE (r.output.contains ("real time")) << r.output;
+
+        auto reader = readBack ("out.wav");
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->sampleRate, rate);
+        EXPECT_EQ ((int) reader->numChannels, 2);
+        EXPECT_EQ ((int) reader->bitsPerSample, 24);
+        EXPECT_EQ (reader->lengthInSamples, 48000);
+
+        const auto out = readAll (*reader);
+        const auto in = measure::sine<float> (2, 48000, 440.0, rate, 0.5);
+        // A 440 Hz sine repeats every ~109 samples, so search within one period.
+        EXPECT_EQ (measure::findDelay (in.getReadPointer (0) + 1000, out.getReadPointer (0) + 1000, 20000, 100),
+                   compensate ? 0 : 49);
+        EXPECT_NEAR (measure::amplitudeAt (out.getReadPointer (1) + 4000, 40000, 440.0, rate), 0.5, 0.005);
+    }
+}
+
+TEST_F (RenderTool, KeepsMonoAndWritesTheRequestedFormat)
+{
+    writeWav ("mono.wav", measure::sine<float> (1, 22050, 1000.0, 44100.0, 0.25), 44100.0, 16);
+
+    const std::pair<const char*, int> formats[] = { { "16", 16 }, { "24", 24 }, { "32f", 32 } };
+    for (const auto& [flag, bits] : formats)
+    {
+        SCOPED_TRACE (flag);
+        const auto r = runRender ({ "--bits", flag, "--set", "lo_tipo=ACERO", "--set", "lo_modo=M+S", "--set",
+                                    "xlow=250Hz", "--set", "clip=on", "--set", "mezcla=80%", path ("mono.wav"),
+                                    path ("out.wav") });
+        ASSERT_EQ (r.exitCode, 0) << r.output;
+
+        auto reader = readBack ("out.wav");
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ ((int) reader->numChannels, 1);
+        EXPECT_EQ (reader->sampleRate, 44100.0);
+        EXPECT_EQ ((int) reader->bitsPerSample, bits);
+        EXPECT_EQ (reader->usesFloatingPointData, bits == 32);
+    }
+}
+
+TEST_F (RenderTool, RendersTheBuiltInDemoWithoutInput)
+{
+    const auto r = runRender ({ "--rate", "44100", path ("demo.wav") });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_TRUE (r.output.contains ("demo")) << r.output;
+
+    auto reader = readBack ("demo.wav");
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->sampleRate, 44100.0);
+    EXPECT_EQ ((int) reader->numChannels, 2);
+    EXPECT_GE (reader->lengthInSamples, 3 * 44100);
+
+    const auto audio = readAll (*reader);
+    const float peak = audio.getMagnitude (0, audio.getNumSamples());
+    EXPECT_GT (peak, 0.1f);
+    EXPECT_LE (peak, 1.0f);
+}
+
+TEST_F (RenderTool, ListsEveryParameter)
+{
+    const auto r = runRender ({ "--list-params" });
+    ASSERT_EQ (r.exitCode, 0);
+    juce::StringArray lines;
+    lines.addLines (r.output.trim());
+    EXPECT_EQ (lines.size(), 39); // a header and 38 parameters
+    EXPECT_TRUE (lines[1].startsWith ("xlow"));
+    EXPECT_TRUE (lines[38].startsWith ("bypass"));
+    EXPECT_TRUE (r.output.contains (juce::String::fromUTF8 ("8=ALEACIÓN")));
+}
+
+struct BadCase
+{
+    const char* what;
+    std::vector<std::string> args; // "@name" is a file in the test folder
+    const char* message;
+};
+
+TEST_F (RenderTool, BadInputIsRefusedWithStatus2AndLosesNothing)
+{
+    writeWav ("in.wav", measure::sine<float> (2, 4800, 440.0, 48000.0), 48000.0);
+    writeWav ("quad.wav", measure::sine<float> (4, 4800, 440.0, 48000.0), 48000.0);
+    folder.getChildFile ("text.wav").replaceWithText ("not audio at all");
+    folder.getChildFile ("riff.wav").replaceWithText ("RIFF\x10\0\0\0WAVEjunkjunkjunk");
+    folder.getChildFile ("keep.wav").replaceWithText ("precious");
+    ASSERT_TRUE (folder.getChildFile ("in.wav").createSymbolicLink (folder.getChildFile ("link.wav"), true));
+
+    const BadCase cases[] = {
+        { "missing input", { "@missing.wav", "@keep.wav" }, "no such file" },
+        { "input is a folder", { "@", "@keep.wav" }, "no such file" },
+        { "text file", { "@text.wav", "@keep.wav" }, "unsupported input format" },
+        { "broken RIFF header", { "@riff.wav", "@keep.wav" }, "unsupported input format" },
+        { "four channels", { "@quad.wav", "@keep.wav" }, "only mono and stereo" },
+        { "unknown parameter", { "--set", "lo_calr=3", "@in.wav", "@keep.wav" }, "did you mean 'lo_calor'" },
+        { "value above range", { "--set", "lo_calor=30", "@in.wav", "@keep.wav" }, "0 ... 24" },
+        { "value below range", { "--set", "xlow=20", "@in.wav", "@keep.wav" }, "40 ... 1000" },
+        { "not a number", { "--set", "salida=loud", "@in.wav", "@keep.wav" }, "-24 ... 24" },
+        { "choice out of range", { "--set", "lo_tipo=10", "@in.wav", "@keep.wav" }, "9=ACERO" },
+        { "unknown choice label", { "--set", "hi_modo=WIDE", "@in.wav", "@keep.wav" }, "1=M+S" },
+        { "bad quality", { "--quality", "x8", "@in.wav", "@keep.wav" }, "x1, x2 or x4" },
+        { "bad block size", { "--block", "0", "@in.wav", "@keep.wav" }, "--block" },
+        { "bad bit depth", { "--bits", "12", "@in.wav", "@keep.wav" }, "--bits" },
+        { "output equals input", { "@in.wav", "@in.wav" }, "same file" },
+        { "output equals input by another path", { "@./in.wav", "@in.wav" }, "same file" },
+        { "output is a link to input", { "@in.wav", "@link.wav" }, "same file" },
+        { "output folder missing", { "@in.wav", "@nowhere/out.wav" }, "does not exist" },
+        { "no output", {}, "no OUTPUT" },
+        { "unknown option", { "--loud", "@in.wav", "@keep.wav" }, "unknown option" },
+    };
+
+    const auto before = filesInFolder();
+    const auto contents = [this] (const char* name)
+    {
+        juce::MemoryBlock data;
+        folder.getChildFile (name).loadFileAsData (data);
+        return data;
+    };
+    const auto inBefore = contents ("in.wav");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::StringArray args;
+        for (const auto& a : c.args)
+            args.add (a[0] == '@' ? folder.getFullPathName() + "/" + juce::String (a.substr (1)) : juce::String (a));
+
+        const auto r = runRender (args);
+        EXPECT_EQ (r.exitCode, 2) << r.output;
+        EXPECT_TRUE (r.output.contains (c.message)) << r.output;
+
+        EXPECT_EQ (filesInFolder(), before) << "no partial or temporary output may be left";
+        EXPECT_EQ (folder.getChildFile ("keep.wav").loadFileAsString(), juce::String ("precious"));
+        EXPECT_TRUE (contents ("in.wav") == inBefore);
+    }
+}
+
+TEST_F (RenderTool, UnreadableInputIsRefused)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not stop root";
+
+    writeWav ("in.wav", measure::sine<float> (2, 4800, 440.0, 48000.0), 48000.0);
+    ASSERT_TRUE (folder.getChildFile ("in.wav").setReadOnly (true));
+    ASSERT_EQ (chmod (path ("in.wav").toRawUTF8(), 0), 0);
+
+    const auto r = runRender ({ path ("in.wav"), path ("out.wav") });
+    EXPECT_EQ (r.exitCode, 2) << r.output;
+    EXPECT_TRUE (r.output.contains ("cannot read input")) << r.output;
+    EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+}
+} // namespace

@@ -1,0 +1,206 @@
+// Loads the built Torvel.vst3 through the framework's VST3 hosting, as a host would.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace juce
+{
+// The framework's own message pump; declared here because the test runs its own loop.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+void runMessagesFor (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+        juce::Thread::sleep (1);
+    }
+}
+
+const char* const expectedNames[] = {
+    "Corte bajo",   "Corte alto",   "Medio desde",     "Medio hasta", "Agudo hasta", "Grave Fundir", "Grave Calor",
+    "Grave Par/Impar", "Grave Nivel", "Grave Solo",    "Grave Tipo",  "Grave M/S",   "Medio Fundir", "Medio Calor",
+    "Medio Par/Impar", "Medio Nivel", "Medio Solo",    "Medio Tipo",  "Medio M/S",   "Agudo Fundir", "Agudo Calor",
+    "Agudo Par/Impar", "Agudo Nivel", "Agudo Solo",    "Agudo Tipo",  "Agudo M/S",   "Grave Sub",    "Dureza",
+    "Techo",        "Clip",         "Levantar",        "Entrada",     "Mezcla",      "Salida",       "Level Match",
+    "Delta",        "Calidad",      "Bypass",
+};
+
+const char* const parameterIds[] = {
+    "xlow",      "xhigh",    "mid_from", "mid_to",   "hi_to",     "lo_fundir", "lo_calor", "lo_par",
+    "lo_nivel",  "lo_solo",  "lo_tipo",  "lo_modo",  "mid_fundir", "mid_calor", "mid_par", "mid_nivel",
+    "mid_solo",  "mid_tipo", "mid_modo", "hi_fundir", "hi_calor", "hi_par",    "hi_nivel", "hi_solo",
+    "hi_tipo",   "hi_modo",  "lo_sub",   "dureza",   "techo",     "clip",      "levantar", "entrada",
+    "mezcla",    "salida",   "match",    "delta",    "calidad",   "bypass",
+};
+
+// The VST3 wrapper numbers parameters by the 31-multiplier hash of the ID, top bit cleared.
+juce::uint32 vst3ParameterNumber (const juce::String& id)
+{
+    juce::uint32 hash = 0;
+    for (auto t = id.getCharPointer(); ! t.isEmpty();)
+        hash = hash * 31u + (juce::uint32) t.getAndAdvance();
+    return hash & 0x7fffffffu;
+}
+
+class Vst3Host : public ::testing::Test
+{
+protected:
+    // Scans the bundle once, as a host's plug-in scan would. Failures are reported by the
+    // test that asked, never from suite set-up (which CTest would count as a skip).
+    void SetUp() override
+    {
+        if (description.name.isEmpty())
+        {
+            juce::VST3PluginFormat format;
+            juce::OwnedArray<juce::PluginDescription> found;
+            format.findAllTypesForFile (found, TORVEL_VST3_BUNDLE);
+            ASSERT_EQ (found.size(), 1) << "bundle: " << TORVEL_VST3_BUNDLE;
+            description = *found[0];
+        }
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load (double rate = 44100.0, int block = 512)
+    {
+        juce::VST3PluginFormat format;
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (description, rate, block, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    static juce::PluginDescription description;
+};
+
+juce::PluginDescription Vst3Host::description;
+
+TEST_F (Vst3Host, DescribesItselfAsTorvelByHornavivaInFx)
+{
+    EXPECT_EQ (description.name, juce::String ("Torvel"));
+    EXPECT_EQ (description.manufacturerName, juce::String ("Hornaviva"));
+    EXPECT_EQ (description.version, juce::String ("1.6.1"));
+    EXPECT_EQ (description.category, juce::String ("Fx"));
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.pluginFormatName, juce::String ("VST3"));
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+}
+
+TEST_F (Vst3Host, Lists38ParametersInOrderWithTheirNumbers)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    const auto& params = instance->getParameters();
+    ASSERT_EQ (params.size(), 38);
+
+    for (int i = 0; i < 38; ++i)
+    {
+        SCOPED_TRACE (parameterIds[i]);
+        EXPECT_EQ (params[i]->getName (100), juce::String::fromUTF8 (expectedNames[i]));
+
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (params[i]);
+        ASSERT_NE (hosted, nullptr);
+        // JUCE 7's wrapper numbers a processor-owned bypass like any other parameter.
+        EXPECT_EQ (hosted->getParameterID(), juce::String (vst3ParameterNumber (parameterIds[i])));
+    }
+
+    EXPECT_EQ (vst3ParameterNumber ("xlow"), 3682268u);
+    EXPECT_EQ (dynamic_cast<juce::HostedAudioProcessorParameter*> (params[0])->getParameterID(),
+               juce::String ("3682268"));
+
+    // The host's bypass switch is the plug-in's own bypass parameter.
+    auto* bypass = instance->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getName (100), juce::String ("Bypass"));
+    EXPECT_EQ (bypass->getParameterIndex(), 37);
+}
+
+TEST_F (Vst3Host, AcceptsOnlyMatchingMonoOrStereo)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    using Set = juce::AudioChannelSet;
+    const auto layout = [] (Set in, Set out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.outputBuses.add (out);
+        return l;
+    };
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (Set::create5point1(), Set::create5point1())));
+}
+
+class Vst3Processing : public Vst3Host, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P (Vst3Processing, ProcessesAudioAndReportsLatency)
+{
+    const int channels = GetParam();
+    const double rate = 44100.0;
+    const int block = 512;
+
+    auto instance = load (rate, block);
+    ASSERT_NE (instance, nullptr);
+
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (instance->setBusesLayout ({ { set }, { set } }));
+    instance->prepareToPlay (rate, block);
+    // The wrapper announces the latency with a restart request on the message thread.
+    runMessagesFor (200);
+    EXPECT_EQ (instance->getLatencySamples(), 49); // default quality x2
+
+    const double frequency = 1000.0;
+    juce::AudioBuffer<float> buffer (channels, block);
+    juce::MidiBuffer midi;
+    double outputEnergy = 0.0;
+    int n = 0;
+
+    for (int b = 0; b < 40; ++b)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < block; ++i)
+                buffer.setSample (ch, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency
+                                                                   * (b * block + i) / rate));
+        instance->processBlock (buffer, midi);
+
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < block; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+
+        if (b >= 10) // past the oversampling filters' start-up
+        {
+            outputEnergy += buffer.getRMSLevel (0, 0, block) * buffer.getRMSLevel (0, 0, block);
+            ++n;
+        }
+    }
+
+    // At default settings the plug-in leaves the level of a 1 kHz tone alone.
+    const double rms = std::sqrt (outputEnergy / n);
+    EXPECT_NEAR (20.0 * std::log10 (rms / (0.5 / std::sqrt (2.0))), 0.0, 0.1);
+    instance->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (MonoAndStereo, Vst3Processing, ::testing::Values (1, 2),
+                          [] (const auto& info) { return info.param == 1 ? std::string ("mono") : "stereo"; });
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    ::testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}

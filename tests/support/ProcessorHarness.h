@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/TorvelAudioProcessor.h"
+
+#include <memory>
+
+// A processor set up the way a host would: layout, parameters, prepare, blocks.
+class ProcessorHarness
+{
+public:
+    ProcessorHarness();
+
+    TorvelAudioProcessor& processor() { return *instance; }
+
+    // Sets a parameter in its own units (Hz, dB, percent, 0/1, choice index).
+    void set (const juce::String& id, float value);
+
+    void prepare (double sampleRate, int maximumBlockSize, int numChannels = 2);
+
+    // Processes the buffer in place in host blocks of the given size (0 = one block).
+    template <typename Sample>
+    void process (juce::AudioBuffer<Sample>& buffer, int blockSize = 0);
+
+    // Processes a copy of the input and returns it.
+    template <typename Sample>
+    juce::AudioBuffer<Sample> render (const juce::AudioBuffer<Sample>& input, int blockSize = 0)
+    {
+        juce::AudioBuffer<Sample> out (input);
+        process (out, blockSize);
+        return out;
+    }
+
+private:
+    std::unique_ptr<TorvelAudioProcessor> instance;
+};
+
+// Runs the message loop for a while, so that timers and posted messages are delivered.
+void runPendingMessages (int forMilliseconds = 100);
