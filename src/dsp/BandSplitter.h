@@ -1,6 +1,8 @@
 #pragma once
 
+#include "dsp/Crossovers.h"
 #include "dsp/EngineParams.h"
+#include "dsp/SvfSection.h"
 
 // The outputs of the splitter for one channel sample: the three band inputs and the
 // pass-through sample (the gaps and the top, which are never processed).
@@ -10,31 +12,69 @@ struct SplitSample
     double pass = 0.0;
 };
 
-// Divides each channel into low, mid and high bands plus the unprocessed remainder, so
-// that everything sums back to an allpass-filtered copy of the input.
-// Placeholder stage: the whole input goes to the low band and nothing passes through.
+// Attack, release and hold of a peak detector.
+struct DetectorTiming
+{
+    double attack = 0.0;
+    double release = 0.0;
+    int holdSamples = 0;
+};
+
+// Divides each channel into low, mid and high bands plus the unprocessed gaps and top, so
+// that everything sums back to the input through five second-order allpasses. Five
+// Linkwitz-Riley (4th order) split stages per channel; the lower pieces pass allpasses of
+// the higher stages so that every piece carries the same phase.
+//
+// Edges glide in log frequency (20 ms) and coefficients follow every 32 samples.
 class BandSplitter
 {
 public:
-    void prepare (double newRate) noexcept { rate = newRate; }
-    void reset() noexcept { frequenciesInitialised = false; }
+    static constexpr int numStages = 5;
+    static constexpr int maxChannels = 2;
 
-    // Runs every 32 engine samples: crossover smoothing, coefficients and gap amounts.
-    void controlUpdate (const EngineParams&) noexcept { frequenciesInitialised = true; }
+    void prepare (double newRate) noexcept;
+    void reset() noexcept;
 
-    SplitSample split (int /*channel*/, double x) const noexcept
-    {
-        SplitSample s;
-        s.bands[0] = x;
-        return s;
-    }
+    // Every 32 engine samples. Returns true when the edges moved (or were set for the first
+    // time), i.e. when coefficients, gaps and detector timing were refreshed.
+    bool controlUpdate (const EngineParams& params) noexcept;
 
-    double gapAmount (int /*gapIndex*/) const noexcept { return 0.0; }
+    SplitSample split (int channel, double x) noexcept;
 
-    // Sets filter states below 1e-30 to exactly zero.
-    void flushTinyStates() noexcept {}
+    // 0 = first gap, 1 = second gap, 2 = top.
+    double gapAmount (int gapIndex) const noexcept { return gaps[gapIndex]; }
+
+    // Timing of the per-channel band envelope detectors and of the band's lift detector.
+    const DetectorTiming& bandDetectorTiming (int band) const noexcept { return bandTiming[band]; }
+    const DetectorTiming& liftDetectorTiming (int band) const noexcept { return liftTiming[band]; }
+
+    // Present (smoothed) edge frequencies in Hz.
+    double edgeHz (int stage) const noexcept { return std::exp (logFrequencies[stage]); }
+
+    void flushTinyStates() noexcept;
 
 private:
+    struct Stage
+    {
+        SvfSection split, low, high;
+    };
+
+    struct Channel
+    {
+        Stage stages[numStages];
+        SvfSection allpasses[10]; // stage k (1..4) holds one for each lower piece j < k
+    };
+
+    static constexpr int firstAllpassOfStage (int k) noexcept { return (k - 1) * k / 2; }
+
+    void refreshCoefficients() noexcept;
+
     double rate = 48000.0;
-    bool frequenciesInitialised = false;
+    double upperLimit = 20000.0;
+    double glide = 1.0;
+    double logFrequencies[numStages] {};
+    bool initialised = false;
+    double gaps[3] {};
+    DetectorTiming bandTiming[3], liftTiming[3];
+    Channel channels[maxChannels];
 };

@@ -1,22 +1,37 @@
 #pragma once
 
-// The lift of one band: an upward compressor from -6 dBFS down whose smoothed level
-// detector also scales the ADD path of the band processing.
-// Placeholder stage: unity gain and a fixed level.
+#include "dsp/BandSplitter.h"
+
+// The lift of one band, shared by its channels: an upward compressor that raises material
+// below -6 dBFS by 0.37 dB per dB, up to the lift amount, fading out between -50 and
+// -60 dBFS. Its smoothed level also scales the ADD path of the band processing, so the
+// detector runs whether or not lift is on. The gain ramps linearly between control ticks.
 class LiftStage
 {
 public:
     struct Result
     {
         double gain = 1.0;
-        double level = 0.5;
+        double level = 0.001;
     };
 
-    void prepare (double newRate) noexcept { rate = newRate; }
-    void reset() noexcept {}
+    void prepare (double rate) noexcept;
+    void reset() noexcept;
+    void setDetectorTiming (const DetectorTiming& timing) noexcept { detector = timing; }
 
-    Result process (const double* /*bandInputs*/, int /*numChannels*/, double /*liftDb*/) noexcept { return {}; }
+    // e: the band's detector input (largest driven magnitude over the processed channels).
+    Result process (double e, bool controlTick, double liftDb) noexcept;
+
+    // The static boost in dB for a band level in dBFS and a lift amount in dB.
+    static double boostDb (double levelDb, double liftDb) noexcept;
 
 private:
-    double rate = 48000.0;
+    DetectorTiming detector;
+    double levelSmoothing = 0.0;
+    double envelope = 0.0;
+    int holdCounter = 0;
+    double level = 0.001;
+    double gain = 1.0;
+    double target = 1.0;
+    double step = 0.0;
 };

@@ -26,7 +26,6 @@ void SaturationEngine::prepare (double newRate)
     rate = newRate;
     rampStep = 1.0 / (0.01 * rate);
     smoothingSteps = std::max ((int) std::lround (0.02 * rate), 1);
-    onePoleCoefficient = std::exp (-1.0 / (0.02 * rate));
 
     splitter.prepare (rate);
     subOctave.prepare (rate);
@@ -107,9 +106,17 @@ void SaturationEngine::process (double* const* channels, int numChannels, int nu
 
     for (int i = 0; i < numSamples; ++i)
     {
-        if (sampleCounter++ % controlInterval == 0)
-            splitter.controlUpdate (params);
+        // 1. Control tick: edges, coefficients, gaps and detector timing.
+        const bool controlTick = sampleCounter++ % controlInterval == 0;
+        if (controlTick && splitter.controlUpdate (params))
+            for (int b = 0; b < numBands; ++b)
+            {
+                saturators[b].setDetectorTiming (splitter.bandDetectorTiming (b));
+                lifts[b].setDetectorTiming (splitter.liftDetectorTiming (b));
+            }
 
+        // 2-3. Global smoothers and fades.
+        const bool hardnessWasRamping = hardness.isRamping();
         const double inGain = inputGain.next();
         const double mixNow = mix.next();
         const double ceilingNow = ceiling.next();
@@ -120,27 +127,31 @@ void SaturationEngine::process (double* const* channels, int numChannels, int nu
         deltaFade = moveToward (deltaFade, params.delta ? 1.0 : 0.0, rampStep);
         soloFade = moveToward (soloFade, anySolo ? 0.0 : 1.0, rampStep);
 
+        // 4. Per band: solo gain, type and mode fades, smoothers, curve refresh.
         BandSaturator::Controls controls[numBands];
         for (int b = 0; b < numBands; ++b)
         {
             const auto& bp = params.bands[b];
             soloGains[b] = moveToward (soloGains[b], (! anySolo || bp.solo) ? 1.0 : 0.0, rampStep);
-            saturators[b].advanceTypeFade (bp.tipo, rampStep);
+            const bool typeSwitched = saturators[b].advanceTypeFade (bp.tipo, rampStep);
             stereoModes[b].advanceFade (bp.modo, rampStep);
 
             auto& s = bandSmoothers[b];
+            const bool curveInputsMoved = s.calor.isRamping() || s.par.isRamping();
             auto& c = controls[b];
             c.fundir = s.fundir.next();
             c.calorDb = s.calor.next();
-            c.par = s.par.next();
+            const double parNow = s.par.next();
             c.nivelGain = s.nivel.next();
             s.sub.next();
-            c.hardness = hardnessNow;
-            saturators[b].refreshCurves (c, bp.tipo);
+            c.modeFade = stereoModes[b].fade();
+
+            if (curveInputsMoved || hardnessWasRamping || typeSwitched || ! curvesInitialised)
+                saturators[b].refreshCurves (c.calorDb, parNow, hardnessNow);
         }
         curvesInitialised = true;
 
-        // Split each channel; D keeps the band inputs before input gain and encoding.
+        // 5. Split each channel; D keeps the band inputs before input gain and encoding.
         SplitSample split[maxChannels];
         double encoded[numBands][maxChannels] {};
         for (int ch = 0; ch < nc; ++ch)
@@ -151,14 +162,22 @@ void SaturationEngine::process (double* const* channels, int numChannels, int nu
                 encoded[b][ch] = split[ch].bands[b];
         }
 
+        // 6-7. Stereo encoding and lift.
         for (int b = 0; b < numBands; ++b)
         {
             stereoModes[b].encode (encoded[b], nc);
-            const auto lift = lifts[b].process (encoded[b], nc, liftNow);
+
+            double detectorInput = 0.0;
+            for (int ch = 0; ch < nc; ++ch)
+                if (stereoModes[b].processesChannel (ch))
+                    detectorInput = std::max (detectorInput, std::abs (inGain * encoded[b][ch]));
+
+            const auto lift = lifts[b].process (detectorInput, controlTick, liftNow);
             controls[b].liftGain = lift.gain;
             controls[b].level = lift.level;
         }
 
+        // 8. Sub-octave from the low band, before encoding.
         double subSample = 0.0;
         const double subAmount = bandSmoothers[0].sub.current;
         if (subAmount > 0.0)
@@ -175,13 +194,15 @@ void SaturationEngine::process (double* const* channels, int numChannels, int nu
             subOctaveRunning = false;
         }
 
+        // 9-10. Band processing and decoding.
         double processed[numBands][maxChannels] {};
         double reference[numBands][maxChannels] {};
         for (int b = 0; b < numBands; ++b)
         {
             for (int ch = 0; ch < nc; ++ch)
             {
-                const auto out = saturators[b].process (ch, inGain * encoded[b][ch], controls[b]);
+                const auto out = saturators[b].process (ch, inGain * encoded[b][ch], controls[b],
+                                                        stereoModes[b].processesChannel (ch));
                 processed[b][ch] = out.processed;
                 reference[b][ch] = out.reference;
             }
@@ -189,6 +210,7 @@ void SaturationEngine::process (double* const* channels, int numChannels, int nu
             stereoModes[b].decode (reference[b], nc);
         }
 
+        // 11. Assembly.
         const double lowLevel = controls[0].nivelGain;
         for (int ch = 0; ch < nc; ++ch)
         {

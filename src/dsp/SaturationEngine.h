@@ -40,7 +40,6 @@ private:
     double rate = 48000.0;
     double rampStep = 1.0 / 480.0;
     int smoothingSteps = 960;
-    double onePoleCoefficient = 0.0;
 
     EngineParams params;
 

@@ -9,7 +9,7 @@ public:
     void reset (int mode) noexcept
     {
         currentMode = mode;
-        fade = 1.0;
+        fadeValue = 1.0;
     }
 
     void advanceFade (int /*targetMode*/, double /*rampStep*/) noexcept {}
@@ -19,7 +19,11 @@ public:
 
     int mode() const noexcept { return currentMode; }
 
+    // Whether the band's processing acts on this channel slot, and the mode fade (0..1).
+    bool processesChannel (int /*slot*/) const noexcept { return true; }
+    double fade() const noexcept { return fadeValue; }
+
 private:
     int currentMode = 0;
-    double fade = 1.0;
+    double fadeValue = 1.0;
 };

@@ -89,35 +89,36 @@ protected:
 TEST_F (RenderTool, RendersAFileAndLinesItUpWhenAskedTo)
 {
     const double rate = 48000.0;
-    writeWav ("in.wav", measure::sine<float> (2, 48000, 440.0, rate, 0.5), rate);
+    const int length = 48000;
+    writeWav ("in.wav", measure::sine<float> (2, length, 440.0, rate, 0.5), rate);
 
+    juce::AudioBuffer<float> rendered[2];
     for (bool compensate : { false, true })
     {
         SCOPED_TRACE (compensate ? "compensated" : "as a host hears it");
-        juce::StringArray args { "--quality", "x2" };
+        juce::StringArray args { "--quality", "x2", "--set", "mid_calor=12" };
         if (compensate)
             args.add ("--compensate");
-        args.addArray ({ path ("in.wav"), path ("out.wav") });
+        const char* name = compensate ? "aligned.wav" : "delayed.wav";
+        args.addArray ({ path ("in.wav"), path (name) });
 
         const auto r = runRender (args);
         ASSERT_EQ (r.exitCode, 0) << r.output;
         EXPECT_TRUE (r.output.contains ("latency 49 samples")) << r.output;
         EXPECT_TRUE (r.output.contains ("real time")) << r.output;
 
-        auto reader = readBack ("out.wav");
+        auto reader = readBack (name);
         ASSERT_NE (reader, nullptr);
         EXPECT_EQ (reader->sampleRate, rate);
         EXPECT_EQ ((int) reader->numChannels, 2);
         EXPECT_EQ ((int) reader->bitsPerSample, 24);
-        EXPECT_EQ (reader->lengthInSamples, 48000);
-
-        const auto out = readAll (*reader);
-        const auto in = measure::sine<float> (2, 48000, 440.0, rate, 0.5);
-        // A 440 Hz sine repeats every ~109 samples, so search within one period.
-        EXPECT_EQ (measure::findDelay (in.getReadPointer (0) + 1000, out.getReadPointer (0) + 1000, 20000, 100),
-                   compensate ? 0 : 49);
-        EXPECT_NEAR (measure::amplitudeAt (out.getReadPointer (1) + 4000, 40000, 440.0, rate), 0.5, 0.005);
+        EXPECT_EQ (reader->lengthInSamples, length);
+        rendered[compensate ? 1 : 0] = readAll (*reader);
     }
+
+    // Compensation drops exactly the reported latency from the front.
+    EXPECT_EQ (measure::maxDifference (rendered[1], rendered[0], 49, 49, length), 0.0);
+    EXPECT_NEAR (measure::amplitudeAt (rendered[1].getReadPointer (1) + 4000, 40000, 440.0, rate), 0.5, 0.005);
 }
 
 TEST_F (RenderTool, KeepsMonoAndWritesTheRequestedFormat)

@@ -1,0 +1,79 @@
+#include "dsp/FirstHarmonicTable.h"
+
+#include "dsp/CurveShapes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int numPoints = 1024;
+constexpr double twoPi = 6.283185307179586;
+} // namespace
+
+const FirstHarmonicTable& FirstHarmonicTable::get()
+{
+    static const FirstHarmonicTable table;
+    return table;
+}
+
+double FirstHarmonicTable::amplitudeAt (int j) noexcept
+{
+    const double r = j / 127.0;
+    return maxAmplitude * r * r;
+}
+
+double FirstHarmonicTable::computeGain (int t, double par, double a) noexcept
+{
+    if (a == 0.0)
+        return 1.0;
+
+    double x0, f0 = 0.0, slope0 = 1.0;
+    if (t == curves::hardClip)
+        x0 = par;
+    else
+    {
+        x0 = par * curves::asymmetryScale (t) + curves::restBias (t);
+        f0 = curves::value (t, x0);
+        slope0 = curves::slope (t, x0);
+    }
+
+    double sum = 0.0;
+    for (int n = 0; n < numPoints; ++n)
+    {
+        const double theta = twoPi * (n + 0.5) / numPoints;
+        const double s = std::sin (theta);
+        const double v = t == curves::hardClip ? std::clamp (x0 + a * s, -1.0, 1.0) - x0
+                                               : (curves::value (t, x0 + a * s) - f0) / slope0;
+        sum += v * s;
+    }
+    return sum / (512.0 * a);
+}
+
+FirstHarmonicTable::FirstHarmonicTable()
+    : gains ((size_t) numCurves * numParSteps * numAmplitudes)
+{
+    auto* out = gains.data();
+    for (int t = 0; t < numCurves; ++t)
+        for (int b = 0; b < numParSteps; ++b)
+            for (int j = 0; j < numAmplitudes; ++j)
+                *out++ = computeGain (t, b / 20.0, amplitudeAt (j));
+}
+
+double firstHarmonicGain (const double* table, double par, double amplitude) noexcept
+{
+    constexpr int n = FirstHarmonicTable::numAmplitudes;
+    const double a = std::clamp (amplitude, 0.0, FirstHarmonicTable::maxAmplitude);
+    const int j = std::min ((int) (127.0 * std::sqrt (a / FirstHarmonicTable::maxAmplitude)), n - 2);
+    const double p = std::clamp (par, 0.0, 1.0) * 20.0;
+    const int b = std::min ((int) p, FirstHarmonicTable::numParSteps - 2);
+
+    const double aj = FirstHarmonicTable::amplitudeAt (j);
+    const double u = (a - aj) / (FirstHarmonicTable::amplitudeAt (j + 1) - aj);
+
+    const double* row0 = table + b * n;
+    const double* row1 = row0 + n;
+    const double g0 = row0[j] + (row0[j + 1] - row0[j]) * u;
+    const double g1 = row1[j] + (row1[j + 1] - row1[j]) * u;
+    return g0 + (g1 - g0) * (p - b);
+}

@@ -1,0 +1,55 @@
+#include "dsp/LiftStage.h"
+
+#include <algorithm>
+#include <cmath>
+
+void LiftStage::prepare (double rate) noexcept
+{
+    levelSmoothing = std::exp (-1.0 / (0.02 * rate));
+    reset();
+}
+
+void LiftStage::reset() noexcept
+{
+    envelope = 0.0;
+    holdCounter = 0;
+    level = 0.001;
+    gain = target = 1.0;
+    step = 0.0;
+}
+
+double LiftStage::boostDb (double levelDb, double liftDb) noexcept
+{
+    const double boost = std::min (0.37 * std::max (-6.0 - levelDb, 0.0), liftDb);
+    const double floorFade = std::clamp ((levelDb + 60.0) / 10.0, 0.0, 1.0);
+    return boost * floorFade;
+}
+
+LiftStage::Result LiftStage::process (double e, bool controlTick, double liftDb) noexcept
+{
+    if (e > envelope)
+    {
+        holdCounter = detector.holdSamples;
+        envelope = e + (envelope - e) * detector.attack;
+    }
+    else if (holdCounter > 0)
+        --holdCounter;
+    else
+        envelope = e + (envelope - e) * detector.release;
+
+    const double v = std::max (0.001, envelope);
+    level = (level - v) * levelSmoothing + v;
+
+    if (controlTick)
+    {
+        gain = target;
+        target = liftDb > 0.0 ? std::pow (10.0, boostDb (20.0 * std::log10 (level), liftDb) / 20.0) : 1.0;
+        step = (target - gain) / 32.0;
+    }
+    else
+    {
+        gain += step;
+    }
+
+    return { gain, level };
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+class FirstHarmonicTable;
+
+// One configured saturation curve in its normalised residue form: the curve shifted to its
+// operating point and scaled to unit slope there, minus the straight line, blended toward
+// a hard clip by the hardness. Evaluated with first-order antiderivative antialiasing.
+struct SaturationCurve
+{
+    static constexpr int maxChannels = 2;
+
+    // Antiderivative state of one channel.
+    struct ChannelState
+    {
+        double previousInput = 0.0;
+        double previousValue = 0.0;
+        double drive = -1.0, par = -1.0, hardness = -1.0;
+        int type = -1;
+        bool valid = false;
+
+        void invalidate() noexcept { *this = {}; }
+    };
+
+    const FirstHarmonicTable* gainTable = nullptr; // shared by every engine and instance
+    double drive = 0.0;
+    double par = 0.0;
+    double hardness = 0.0;
+    double bias = 0.0; // x0
+    double f0 = 0.0, slope0 = 1.0, integral0 = 0.0;
+    double weight = 1.0; // share of the type's curve against the hard clip
+    int type = 0;
+    ChannelState states[maxChannels];
+};
+
+void configureCurve (SaturationCurve& curve, double drive, double par, double hardness, int type) noexcept;
+
+// The residue for an input u already multiplied by the drive.
+double residue (const SaturationCurve& curve, double u) noexcept;
+
+// The antiderivative of residue (d * x) / d with respect to x (input not yet driven).
+double residueIntegral (const SaturationCurve& curve, double x) noexcept;
+
+// residue (d * x) / d, antialiased; delayed by half a sample.
+double antialiasedResidue (SaturationCurve& curve, int channel, double x) noexcept;
+
+// The first-harmonic gain of the blended curve at an amplitude in drive units.
+double blendedFirstHarmonicGain (const SaturationCurve& curve, double amplitude) noexcept;
