@@ -35,6 +35,7 @@ bool BandSplitter::controlUpdate (const EngineParams& p) noexcept
     bool moved = false;
     for (int k = 0; k < numStages; ++k)
     {
+        targetHz[k] = target[(size_t) k];
         const double l = std::log (target[(size_t) k]);
         auto& stored = logFrequencies[k];
         if (! initialised)
@@ -60,7 +61,7 @@ void BandSplitter::refreshCoefficients() noexcept
 {
     double f[numStages];
     for (int k = 0; k < numStages; ++k)
-        f[k] = std::exp (logFrequencies[k]);
+        f[k] = edgeHz (k);
 
     for (auto& c : channels)
         for (int k = 0; k < numStages; ++k)

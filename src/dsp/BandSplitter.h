@@ -48,8 +48,11 @@ public:
     const DetectorTiming& bandDetectorTiming (int band) const noexcept { return bandTiming[band]; }
     const DetectorTiming& liftDetectorTiming (int band) const noexcept { return liftTiming[band]; }
 
-    // Present (smoothed) edge frequencies in Hz.
-    double edgeHz (int stage) const noexcept { return std::exp (logFrequencies[stage]); }
+    // Present (smoothed) edge frequencies in Hz; exactly the target once the glide has snapped.
+    double edgeHz (int stage) const noexcept
+    {
+        return logFrequencies[stage] == std::log (targetHz[stage]) ? targetHz[stage] : std::exp (logFrequencies[stage]);
+    }
 
     void flushTinyStates() noexcept;
 
@@ -73,6 +76,7 @@ private:
     double upperLimit = 20000.0;
     double glide = 1.0;
     double logFrequencies[numStages] {};
+    double targetHz[numStages] { 1.0, 1.0, 1.0, 1.0, 1.0 };
     bool initialised = false;
     double gaps[3] {};
     DetectorTiming bandTiming[3], liftTiming[3];
