@@ -18,6 +18,9 @@ public:
     // audio thread: every engine's prepare asks for it.
     static const FirstHarmonicTable& get();
 
+    // Builds a table of its own (about 30 million curve evaluations); use get() instead.
+    FirstHarmonicTable();
+
     // The table of one curve: numParSteps rows of numAmplitudes gains.
     const double* curve (int curveIndex) const noexcept
     {
@@ -30,7 +33,6 @@ public:
     static double computeGain (int curveIndex, double par, double amplitude) noexcept;
 
 private:
-    FirstHarmonicTable();
     std::vector<double> gains;
 };
 

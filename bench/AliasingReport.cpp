@@ -1,0 +1,96 @@
+// Renders a 1 s sine at 5, 10 and 15 kHz (44.1 kHz) through curve type 0 at full HEAT in
+// MELT at each quality and prints the strongest aliased component relative to the
+// fundamental: any spectral peak that is not a harmonic below Nyquist.
+
+#include "core/TorvelAudioProcessor.h"
+
+#include <juce_dsp/juce_dsp.h>
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+constexpr double rate = 44100.0;
+constexpr int fftOrder = 15;
+constexpr int fftSize = 1 << fftOrder;
+
+void set (TorvelAudioProcessor& p, const char* id, float value)
+{
+    auto* param = p.parameters.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+double strongestAliasDb (int quality, double frequency)
+{
+    TorvelAudioProcessor processor;
+    set (processor, "calidad", (float) quality);
+    for (const char* band : { "lo_", "mid_", "hi_" })
+    {
+        set (processor, (juce::String (band) + "calor").toRawUTF8(), 24.0f);
+        set (processor, (juce::String (band) + "fundir").toRawUTF8(), 100.0f);
+    }
+    processor.setRateAndBufferSizeDetails (rate, 512);
+    processor.prepareToPlay (rate, 512);
+
+    juce::AudioBuffer<float> buffer (2, (int) rate);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / rate));
+    juce::MidiBuffer midi;
+    for (int start = 0; start < buffer.getNumSamples(); start += 512)
+    {
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start,
+                                       std::min (512, buffer.getNumSamples() - start));
+        processor.processBlock (view, midi);
+    }
+
+    // Blackman-Harris windowed spectrum of the last fftSize samples.
+    std::vector<float> data (2 * fftSize, 0.0f);
+    const int offset = buffer.getNumSamples() - fftSize;
+    for (int i = 0; i < fftSize; ++i)
+    {
+        const double x = 2.0 * juce::MathConstants<double>::pi * i / (fftSize - 1);
+        const double w = 0.35875 - 0.48829 * std::cos (x) + 0.14128 * std::cos (2 * x) - 0.01168 * std::cos (3 * x);
+        data[(size_t) i] = (float) (w * buffer.getSample (0, offset + i));
+    }
+    juce::dsp::FFT fft (fftOrder);
+    fft.performFrequencyOnlyForwardTransform (data.data());
+
+    const double binHz = rate / fftSize;
+    const auto isNearHarmonic = [&] (int bin)
+    {
+        const double f = bin * binHz;
+        const double k = std::round (f / frequency);
+        return (k >= 1 && std::abs (f - k * frequency) < 6 * binHz) || f < 20.0;
+    };
+
+    const int fundamentalBin = (int) std::round (frequency / binHz);
+    double fundamental = 0.0;
+    for (int b = fundamentalBin - 3; b <= fundamentalBin + 3; ++b)
+        fundamental = std::max (fundamental, (double) data[(size_t) b]);
+
+    double alias = 0.0;
+    for (int b = 1; b < fftSize / 2; ++b)
+        if (! isNearHarmonic (b))
+            alias = std::max (alias, (double) data[(size_t) b]);
+
+    return 20.0 * std::log10 (std::max (alias, 1e-30) / fundamental);
+}
+} // namespace
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    std::printf ("strongest aliased component relative to the fundamental (dB), 44.1 kHz, type 0, HEAT 24 dB, MELT\n");
+    std::printf ("%-8s %10s %10s %10s\n", "quality", "5 kHz", "10 kHz", "15 kHz");
+    for (int q = 0; q < 3; ++q)
+    {
+        std::printf ("x%-7d", 1 << q);
+        for (double f : { 5000.0, 10000.0, 15000.0 })
+            std::printf (" %10.1f", strongestAliasDb (q, f));
+        std::printf ("\n");
+    }
+    return 0;
+}
