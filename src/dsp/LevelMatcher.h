@@ -1,20 +1,51 @@
 #pragma once
 
-// Matches the loudness of the processed output to the latency-aligned dry input.
-// Placeholder stage: unity gain.
+// Brings the loudness of the processed output to that of the latency-aligned dry input,
+// within +-12 dB: K-weighted powers (1.5 s), a gain update every 32 samples (0.4 s) and a
+// linear ramp across the 32 samples after each update. Holds through silence; glides back
+// to unity when inactive.
 class LevelMatcher
 {
 public:
-    void prepare (double newRate) noexcept { rate = newRate; }
-    void reset() noexcept {}
+    static constexpr int maxChannels = 2;
 
-    double process (const double* /*dry*/, const double* /*wet*/, int /*numChannels*/, bool /*active*/) noexcept
-    {
-        return 1.0;
-    }
+    void prepare (double sampleRate) noexcept;
+    void reset() noexcept;
 
-    double gainDb() const noexcept { return 0.0; }
+    // Once per host-rate sample; returns the linear gain for this sample.
+    double process (const double* dry, const double* processed, int numChannels, bool active) noexcept;
+
+    double gainDb() const noexcept { return correctionDb; }
 
 private:
-    double rate = 48000.0;
+    struct Biquad
+    {
+        double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+        double z1 = 0, z2 = 0;
+
+        double process (double x) noexcept
+        {
+            const double y = b0 * x + z1;
+            z1 = b1 * x - a1 * y + z2;
+            z2 = b2 * x - a2 * y;
+            return y;
+        }
+    };
+
+    struct KWeighting
+    {
+        Biquad shelf, highpass;
+        double process (double x) noexcept { return highpass.process (shelf.process (x)); }
+        void clear() noexcept { shelf.z1 = shelf.z2 = highpass.z1 = highpass.z2 = 0.0; }
+    };
+
+    void clearFiltersAndPowers() noexcept;
+
+    KWeighting dryChains[maxChannels], processedChains[maxChannels];
+    double dryPower = 0.0, processedPower = 0.0;
+    double powerSmoothing = 0.0, gainSmoothing = 0.0;
+    double correctionDb = 0.0;
+    double previousGain = 1.0, presentGain = 1.0;
+    int counter = 0;
+    bool wasActive = false;
 };

@@ -264,7 +264,9 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
 
     // 10-11. Output loop at the host rate.
     const int latencySamples = latencyValue.load (std::memory_order_relaxed);
+    const auto& chunkEngine = engines[(size_t) currentEngine];
     bool switchedThisChunk = false;
+    float truePeak = 0.0f;
 
     for (int i = 0; i < n; ++i)
     {
@@ -291,7 +293,7 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
                 y *= switchFade;
 
             channels[ch][i] = y;
-            truePeakMeters[ch].process ((float) y);
+            truePeak = std::max (truePeak, truePeakMeters[ch].feed ((float) y));
         }
 
         if (pendingEngine >= 0)
@@ -312,5 +314,16 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
 
     // 12-14. Publish for the editor.
     fifo.push (channels, nc, n);
-    juce::ignoreUnused (inputPeak);
+
+    double outputPeak = 0.0;
+    for (int ch = 0; ch < nc; ++ch)
+        for (int i = 0; i < n; ++i)
+            outputPeak = std::max (outputPeak, std::abs (channels[ch][i]));
+
+    MeterValues::raise (meterValues.inputPeakDb, MeterValues::toDb (inputPeak));
+    MeterValues::raise (meterValues.outputPeakDb, MeterValues::toDb (outputPeak));
+    MeterValues::raise (meterValues.truePeakDb, MeterValues::toDb (truePeak));
+    meterValues.matchGainDb.store ((float) levelMatcher.gainDb());
+    for (int b = 0; b < 3; ++b)
+        meterValues.bandLevels[b].store ((float) chunkEngine.bandLevel (b));
 }

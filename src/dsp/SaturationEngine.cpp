@@ -134,7 +134,8 @@ void SaturationEngine::process (double* const* channels, int numChannels, int nu
             const auto& bp = params.bands[b];
             soloGains[b] = moveToward (soloGains[b], (! anySolo || bp.solo) ? 1.0 : 0.0, rampStep);
             const bool typeSwitched = saturators[b].advanceTypeFade (bp.tipo, rampStep);
-            stereoModes[b].advanceFade (bp.modo, rampStep);
+            if (stereoModes[b].advanceFade (bp.modo, rampStep))
+                saturators[b].clearCurveStates();
 
             auto& s = bandSmoothers[b];
             const bool curveInputsMoved = s.calor.isRamping() || s.par.isRamping();
@@ -228,6 +229,11 @@ void SaturationEngine::process (double* const* channels, int numChannels, int nu
     }
 
     flushTinyStates();
+}
+
+double SaturationEngine::bandLevel (int band) const noexcept
+{
+    return std::max (saturators[band].envelope (0), saturators[band].envelope (1));
 }
 
 void SaturationEngine::flushTinyStates() noexcept

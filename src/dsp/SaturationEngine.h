@@ -27,6 +27,9 @@ public:
 
     double getRate() const noexcept { return rate; }
 
+    // The larger of the band's two per-channel envelopes (linear), for the meters.
+    double bandLevel (int band) const noexcept;
+
 private:
     struct BandSmoothers
     {

@@ -1,29 +1,78 @@
 #pragma once
 
-// Per-band stereo mode: encodes the band's two channel slots (L/R, M+S, MID or SIDE)
-// before saturation and decodes them afterwards, fading over 10 ms when the mode changes.
-// Placeholder stage: the slots pass as they are.
+#include <algorithm>
+
+// Per-band stereo mode: which stereo components the band saturates. L/R processes left and
+// right; M+S, MID and SIDE encode the band to mid and side first and decode it afterwards.
+// A mode change fades the band's effect out over 10 ms, switches while it is transparent
+// and fades back in.
 class StereoModeStage
 {
 public:
+    enum Mode
+    {
+        leftRight = 0,
+        midSide = 1,
+        midOnly = 2,
+        sideOnly = 3
+    };
+
+    static int clampMode (int mode) noexcept { return std::clamp (mode, 0, 3); }
+
     void reset (int mode) noexcept
     {
-        currentMode = mode;
+        currentMode = clampMode (mode);
         fadeValue = 1.0;
     }
 
-    void advanceFade (int /*targetMode*/, double /*rampStep*/) noexcept {}
+    // One 10 ms ramp step; returns true in the sample the mode switched (at transparency),
+    // when the band's curve states must be cleared.
+    bool advanceFade (int targetMode, double rampStep) noexcept
+    {
+        const int target = clampMode (targetMode);
+        if (target == currentMode)
+        {
+            fadeValue = std::min (fadeValue + rampStep, 1.0);
+            return false;
+        }
 
-    void encode (double (&/*slots*/)[2], int /*numChannels*/) const noexcept {}
-    void decode (double (&/*slots*/)[2], int /*numChannels*/) const noexcept {}
+        fadeValue = std::max (fadeValue - rampStep, 0.0);
+        if (fadeValue > 0.0)
+            return false;
+
+        currentMode = target;
+        return true;
+    }
+
+    void encode (double (&slots)[2], int numChannels) const noexcept
+    {
+        if (numChannels < 2 || currentMode == leftRight)
+            return;
+        const double left = slots[0], right = slots[1];
+        slots[0] = (left + right) * 0.5;
+        slots[1] = (left - right) * 0.5;
+    }
+
+    void decode (double (&slots)[2], int numChannels) const noexcept
+    {
+        if (numChannels < 2 || currentMode == leftRight)
+            return;
+        const double mid = slots[0], side = slots[1];
+        slots[0] = mid + side;
+        slots[1] = mid - side;
+    }
+
+    // Slot 0 (left or mid) is processed in L/R, M+S and MID; slot 1 (right or side) in
+    // L/R, M+S and SIDE.
+    bool processesChannel (int slot) const noexcept
+    {
+        return slot == 0 ? currentMode != sideOnly : currentMode != midOnly;
+    }
 
     int mode() const noexcept { return currentMode; }
-
-    // Whether the band's processing acts on this channel slot, and the mode fade (0..1).
-    bool processesChannel (int /*slot*/) const noexcept { return true; }
     double fade() const noexcept { return fadeValue; }
 
 private:
-    int currentMode = 0;
+    int currentMode = leftRight;
     double fadeValue = 1.0;
 };

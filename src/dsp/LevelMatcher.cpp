@@ -1,0 +1,113 @@
+#include "dsp/LevelMatcher.h"
+
+#include <algorithm>
+#include <cmath>
+
+void LevelMatcher::prepare (double rate) noexcept
+{
+    // K-weighting of ITU-R BS.1770: a high shelf and a high-pass, bilinear-transformed.
+    constexpr double pi = 3.141592653589793;
+    {
+        const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
+        const double k = std::tan (pi * f0 / rate);
+        const double vh = std::pow (10.0, gainDb / 20.0);
+        const double vb = std::pow (vh, 0.4996667741545416);
+        const double a0 = 1.0 + k / q + k * k;
+        Biquad shelf;
+        shelf.b0 = (vh + vb * k / q + k * k) / a0;
+        shelf.b1 = 2.0 * (k * k - vh) / a0;
+        shelf.b2 = (vh - vb * k / q + k * k) / a0;
+        shelf.a1 = 2.0 * (k * k - 1.0) / a0;
+        shelf.a2 = (1.0 - k / q + k * k) / a0;
+        for (auto* chains : { dryChains, processedChains })
+            for (int ch = 0; ch < maxChannels; ++ch)
+                chains[ch].shelf = shelf;
+    }
+    {
+        const double f0 = 38.13547087602444, q = 0.5003270373238773;
+        const double k = std::tan (pi * f0 / rate);
+        const double a0 = 1.0 + k / q + k * k;
+        Biquad highpass;
+        highpass.b0 = 1.0;
+        highpass.b1 = -2.0;
+        highpass.b2 = 1.0;
+        highpass.a1 = 2.0 * (k * k - 1.0) / a0;
+        highpass.a2 = (1.0 - k / q + k * k) / a0;
+        for (auto* chains : { dryChains, processedChains })
+            for (int ch = 0; ch < maxChannels; ++ch)
+                chains[ch].highpass = highpass;
+    }
+
+    powerSmoothing = std::exp (-1.0 / (1.5 * rate));
+    gainSmoothing = std::exp (-32.0 / (0.4 * rate));
+    reset();
+}
+
+void LevelMatcher::reset() noexcept
+{
+    clearFiltersAndPowers();
+    correctionDb = 0.0;
+    previousGain = presentGain = 1.0;
+    counter = 0;
+    wasActive = false;
+}
+
+void LevelMatcher::clearFiltersAndPowers() noexcept
+{
+    for (int ch = 0; ch < maxChannels; ++ch)
+    {
+        dryChains[ch].clear();
+        processedChains[ch].clear();
+    }
+    dryPower = processedPower = 0.0;
+}
+
+double LevelMatcher::process (const double* dry, const double* processed, int numChannels, bool active) noexcept
+{
+    if (active)
+    {
+        if (! wasActive)
+        {
+            clearFiltersAndPowers();
+            wasActive = true;
+        }
+
+        double sd = 0.0, sp = 0.0;
+        for (int ch = 0; ch < std::min (numChannels, maxChannels); ++ch)
+        {
+            const double d = dryChains[ch].process (dry[ch]);
+            const double p = processedChains[ch].process (processed[ch]);
+            sd += d * d;
+            sp += p * p;
+        }
+        dryPower = (dryPower - sd) * powerSmoothing + sd;
+        processedPower = (processedPower - sp) * powerSmoothing + sp;
+    }
+    else
+    {
+        wasActive = false;
+    }
+
+    if (counter == 0)
+    {
+        double target = 0.0;
+        if (active)
+            target = dryPower > 1.0e-8 && processedPower > 1.0e-12
+                         ? std::clamp (10.0 * std::log10 (dryPower / processedPower), -12.0, 12.0)
+                         : correctionDb; // hold through silence
+
+        correctionDb = (correctionDb - target) * gainSmoothing + target;
+        if (target == 0.0 && std::abs (correctionDb) < 1.0e-4)
+            correctionDb = 0.0;
+
+        previousGain = presentGain;
+        presentGain = correctionDb == 0.0 ? 1.0 : std::pow (10.0, correctionDb / 20.0);
+    }
+
+    counter = (counter + 1) % 32;
+
+    if (presentGain == previousGain)
+        return presentGain;
+    const int n = counter == 0 ? 32 : counter;
+    return previousGain + (presentGain - previousGain) * n / 32.0;
+}
