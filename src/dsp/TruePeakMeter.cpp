@@ -11,6 +11,17 @@ double windowedSinc (double u, double windowHalfWidth)
 {
     return (0.5 + 0.5 * std::cos (u / windowHalfWidth)) * std::sin (u) / u;
 }
+
+// Dot product of two float arrays whose length is a multiple of 8. Eight independent
+// partial sums let the compiler use vector instructions; this is most of the meter's cost.
+float dot (const float* a, const float* b, int length) noexcept
+{
+    float partial[8] {};
+    for (int i = 0; i < length; i += 8)
+        for (int k = 0; k < 8; ++k)
+            partial[k] += a[i + k] * b[i + k];
+    return ((partial[0] + partial[4]) + (partial[1] + partial[5])) + ((partial[2] + partial[6]) + (partial[3] + partial[7]));
+}
 } // namespace
 
 void TruePeakMeter::prepare (double sampleRate)
@@ -71,9 +82,7 @@ float TruePeakMeter::feed (float y) noexcept
 
     // The N most recent samples, oldest first, start at the (advanced) write index.
     const float* recent = halfHistory.data() + halfIndex;
-    float halfSample = 0.0f;
-    for (int t = 0; t < halfLength; ++t)
-        halfSample += halfTaps[(size_t) t] * recent[t];
+    const float halfSample = dot (halfTaps.data(), recent, halfLength);
 
     feedPolyphase (recent[halfLength - 1 - halfLength / 2]);
     feedPolyphase (halfSample);
@@ -90,11 +99,7 @@ void TruePeakMeter::feedPolyphase (float v) noexcept
     detect (recent[polyphaseLength - 1 - 8]);
     for (int p = 1; p < factor; ++p)
     {
-        const float* taps = phaseTaps.data() + (p - 1) * polyphaseLength;
-        float sum = 0.0f;
-        for (int j = 0; j < polyphaseLength; ++j)
-            sum += recent[j] * taps[j];
-        detect (sum);
+        detect (dot (recent, phaseTaps.data() + (p - 1) * polyphaseLength, polyphaseLength));
     }
 }
 
