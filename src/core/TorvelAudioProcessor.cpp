@@ -1,6 +1,8 @@
 #include "core/TorvelAudioProcessor.h"
 
 #include "core/Identity.h"
+#include "core/PluginState.h"
+#include "core/Presets.h"
 #include "host/ReaperEmbed.h"
 
 namespace
@@ -55,9 +57,160 @@ juce::AudioProcessorEditor* TorvelAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-void TorvelAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+void TorvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = parameters.copyState(); // flushes pending values under the tree's lock
+    state.setProperty (StateIds::stateVersion, currentStateVersion, nullptr);
 
-void TorvelAudioProcessor::setStateInformation (const void*, int) {}
+    const int width = editorWidth.load(), height = editorHeight.load();
+    if (width > 0 && height > 0)
+    {
+        state.setProperty (StateIds::editorWidth, width, nullptr);
+        state.setProperty (StateIds::editorHeight, height, nullptr);
+    }
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void TorvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr)
+        return;
+
+    // A short, foreign, truncated or unparsable chunk changes nothing.
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    auto tree = stateFromXml (*xml);
+    if (! tree.isValid())
+        return;
+
+    if (xml->hasAttribute (StateIds::editorWidth.toString()) && xml->hasAttribute (StateIds::editorHeight.toString()))
+    {
+        const int width = xml->getIntAttribute (StateIds::editorWidth.toString());
+        const int height = xml->getIntAttribute (StateIds::editorHeight.toString());
+        if (width >= 1 && width <= 20000 && height >= 1 && height <= 20000)
+        {
+            editorWidth.store (width);
+            editorHeight.store (height);
+        }
+    }
+
+    // A parameter without an entry takes its default (the tree alone would leave it as is).
+    auto migrated = migrateState (tree);
+    for (const auto& spec : parameterTable())
+        if (! migrated.getChildWithProperty (StateIds::id, spec.id).isValid())
+            migrated.appendChild (juce::ValueTree (StateIds::param, { { StateIds::id, spec.id } }), nullptr);
+
+    parameters.replaceState (migrated);
+
+    abSlots[0] = abSlots[1] = juce::ValueTree();
+    currentSlot = 0;
+    undoManager.clearUndoHistory();
+}
+
+void TorvelAudioProcessor::selectSetting (int index)
+{
+    index = juce::jlimit (0, 1, index);
+    if (index == currentSlot)
+        return;
+
+    abSlots[currentSlot] = parameters.copyState();
+
+    if (abSlots[index].isValid())
+        parameters.replaceState (abSlots[index].createCopy());
+
+    currentSlot = index;
+    undoManager.clearUndoHistory();
+}
+
+void TorvelAudioProcessor::flushParametersToState()
+{
+    // Writing pending values into the tree now makes them part of the transaction that is
+    // open, instead of whichever one is open when the tree's timer next runs.
+    parameters.copyState();
+}
+
+juce::String TorvelAudioProcessor::getPresetName() const
+{
+    return parameters.state[StateIds::presetName].toString();
+}
+
+void TorvelAudioProcessor::setPresetName (const juce::String& name)
+{
+    parameters.state.setProperty (StateIds::presetName, name, nullptr);
+}
+
+void TorvelAudioProcessor::loadInitPreset()
+{
+    flushParametersToState();
+    undoManager.beginNewTransaction();
+
+    for (auto* p : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr
+                                                                        && ! Presets::isPresetExcluded (ranged->paramID))
+        {
+            ranged->beginChangeGesture();
+            ranged->setValueNotifyingHost (ranged->getDefaultValue());
+            ranged->endChangeGesture();
+        }
+
+    flushParametersToState();
+    setPresetName ({});
+}
+
+bool TorvelAudioProcessor::loadPreset (const juce::File& file)
+{
+    const auto xml = juce::parseXML (file);
+    if (xml == nullptr)
+        return false;
+
+    const auto tree = stateFromXml (*xml);
+    if (! tree.isValid())
+        return false;
+    const auto preset = migrateState (tree);
+
+    flushParametersToState();
+    undoManager.beginNewTransaction();
+
+    for (auto* p : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr || Presets::isPresetExcluded (ranged->paramID))
+            continue;
+
+        const auto stored = preset.getChildWithProperty (StateIds::id, ranged->paramID);
+        const float target = stored.hasProperty (StateIds::value)
+                                 ? ranged->convertTo0to1 (ranged->getNormalisableRange().snapToLegalValue (
+                                     (float) (double) stored[StateIds::value]))
+                                 : ranged->getDefaultValue();
+
+        ranged->beginChangeGesture();
+        ranged->setValueNotifyingHost (target);
+        ranged->endChangeGesture();
+    }
+
+    flushParametersToState();
+    setPresetName (Presets::presetNameOf (file));
+    return true;
+}
+
+bool TorvelAudioProcessor::savePreset (const juce::File& file)
+{
+    auto state = parameters.copyState();
+    const auto name = Presets::presetNameOf (file);
+    state.setProperty (StateIds::stateVersion, currentStateVersion, nullptr);
+    state.setProperty (StateIds::presetName, name, nullptr);
+
+    const auto xml = state.createXml();
+    if (xml == nullptr || ! file.getParentDirectory().createDirectory() || ! xml->writeTo (file))
+        return false;
+
+    setPresetName (name);
+    return true;
+}
 
 juce::VST3ClientExtensions* TorvelAudioProcessor::getVST3ClientExtensions()
 {

@@ -65,6 +65,16 @@ public:
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
 
+    // A/B: the live settings belong to slot currentSlot; switching stores them there first.
+    void selectSetting (int index);
+    int getCurrentSlot() const noexcept { return currentSlot; }
+
+    // Presets (bypass, calidad and delta are never touched).
+    juce::String getPresetName() const;
+    void loadInitPreset();
+    bool loadPreset (const juce::File& file);
+    bool savePreset (const juce::File& file);
+
     MeterValues& meters() noexcept { return pipeline.meters(); }
     AnalysisFifo& analysisFifo() noexcept { return pipeline.analysisFifo(); }
     int latencyValue() const noexcept { return pipeline.latency(); }
@@ -78,7 +88,12 @@ private:
     // it. Posting a message from the audio thread would allocate in the framework's queue.
     std::atomic<bool> latencyReportPending { false };
 
+    void setPresetName (const juce::String& name);
+    void flushParametersToState();
+
     RawParams rawParams;
+    juce::ValueTree abSlots[2];
+    int currentSlot = 0;
     ProcessingPipeline pipeline;
     std::unique_ptr<ReaperEmbed> reaperEmbed;
 
