@@ -143,6 +143,39 @@ TEST_F (Vst3Host, AcceptsOnlyMatchingMonoOrStereo)
     EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (Set::create5point1(), Set::create5point1())));
 }
 
+TEST_F (Vst3Host, StateSavedByOneInstanceRestoresAnother)
+{
+    auto first = load();
+    auto second = load();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    // Move every parameter away from its default, as a user or automation would.
+    const auto& params = first->getParameters();
+    for (int i = 0; i < params.size(); ++i)
+    {
+        auto* p = params[i];
+        float target = p->getDefaultValue() > 0.5f ? 0.13f + 0.01f * (float) (i % 7) : 0.87f - 0.01f * (float) (i % 7);
+        if (const int steps = p->getNumSteps(); steps > 1 && steps < 1000) // a legal position of a switch or choice
+            target = std::round (target * (float) (steps - 1)) / (float) (steps - 1);
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (target);
+        p->endChangeGesture();
+    }
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (int i = 0; i < params.size(); ++i)
+    {
+        SCOPED_TRACE (parameterIds[i]);
+        EXPECT_NEAR (second->getParameters()[i]->getValue(), params[i]->getValue(), 1e-6f);
+        EXPECT_NE (second->getParameters()[i]->getValue(), second->getParameters()[i]->getDefaultValue());
+    }
+}
+
 class Vst3Processing : public Vst3Host, public ::testing::WithParamInterface<int>
 {
 };
