@@ -1,0 +1,37 @@
+// libFuzzer target: arbitrary bytes as a host's state chunk. Restoring must never crash, and
+// whatever was accepted must save and restore to the same parameter values.
+
+#include "core/TorvelAudioProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace
+{
+TorvelAudioProcessor* processor = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    static juce::ScopedJuceInitialiser_GUI juceRuntime;
+    static TorvelAudioProcessor instance;
+    processor = &instance;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    processor->setStateInformation (data, (int) size);
+
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+
+    TorvelAudioProcessor copy;
+    copy.setStateInformation (saved.getData(), (int) saved.getSize());
+    for (int i = 0; i < processor->getParameters().size(); ++i)
+        if (copy.getParameters()[i]->getValue() != processor->getParameters()[i]->getValue())
+            std::abort();
+    return 0;
+}
