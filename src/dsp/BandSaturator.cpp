@@ -21,7 +21,7 @@ void BandSaturator::prepare (double rate, int bandIndex) noexcept
 void BandSaturator::reset (int newType) noexcept
 {
     type = curves::clampType (newType);
-    typeFade = 1.0;
+    typeFade = {};
     addGain = 1.0;
     configureCurve (add, 0.0, 0.0, 0.0, type);
     configureCurve (melt, 0.0, 0.0, 0.0, type);
@@ -57,14 +57,7 @@ void BandSaturator::clearCurveStates() noexcept
 bool BandSaturator::advanceTypeFade (int targetType, double rampStep) noexcept
 {
     const int target = curves::clampType (targetType);
-    if (target == type)
-    {
-        typeFade = std::min (typeFade + rampStep, 1.0);
-        return false;
-    }
-
-    typeFade = std::max (typeFade - rampStep, 0.0);
-    if (typeFade > 0.0)
+    if (! typeFade.advance (target == type, rampStep))
         return false;
 
     type = target;
@@ -136,9 +129,9 @@ BandSaturator::Output BandSaturator::process (int ch, double z, const Controls& 
             c.previousMeltInput = 0.0;
         }
 
-        harmonics *= typeFade;
+        harmonics *= typeFade.value;
         const double blocked = c.dcBlocker.highpass (harmonics);
-        y = z + c.harmonicLowpass.lowpass (blocked) - fundamentalCut * typeFade;
+        y = z + c.harmonicLowpass.lowpass (blocked) - fundamentalCut * typeFade.value;
     }
     else
     {

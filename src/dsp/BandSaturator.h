@@ -3,6 +3,7 @@
 #include "dsp/BandSplitter.h"
 #include "dsp/SaturationCurve.h"
 #include "dsp/SvfSection.h"
+#include "dsp/SwitchFade.h"
 
 // The saturation of one band, per channel. The band is scaled so its level sits at 0.5 and
 // driven into its curve; ADD adds only the new harmonics to the intact band, MELT passes
@@ -70,7 +71,7 @@ private:
     SaturationCurve add, melt;
     double addGain = 1.0; // aG
     int type = 0;
-    double typeFade = 1.0;
+    SwitchFade typeFade;
     DetectorTiming detector;
     Channel channels[maxChannels];
 };

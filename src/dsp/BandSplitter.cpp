@@ -11,19 +11,22 @@ void BandSplitter::prepare (double newRate) noexcept
     reset();
 }
 
-void BandSplitter::reset() noexcept
+template <typename Function>
+void BandSplitter::forEachSection (Function&& f) noexcept
 {
     for (auto& c : channels)
     {
         for (auto& s : c.stages)
-        {
-            s.split.reset();
-            s.low.reset();
-            s.high.reset();
-        }
+            for (auto* section : { &s.split, &s.low, &s.high })
+                f (*section);
         for (auto& a : c.allpasses)
-            a.reset();
+            f (a);
     }
+}
+
+void BandSplitter::reset() noexcept
+{
+    forEachSection ([] (SvfSection& s) { s.reset(); });
     initialised = false;
 }
 
@@ -117,15 +120,5 @@ SplitSample BandSplitter::split (int channel, double x) noexcept
 
 void BandSplitter::flushTinyStates() noexcept
 {
-    for (auto& c : channels)
-    {
-        for (auto& s : c.stages)
-        {
-            s.split.flushTiny();
-            s.low.flushTiny();
-            s.high.flushTiny();
-        }
-        for (auto& a : c.allpasses)
-            a.flushTiny();
-    }
+    forEachSection ([] (SvfSection& s) { s.flushTiny(); });
 }

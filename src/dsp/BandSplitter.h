@@ -72,6 +72,9 @@ private:
 
     void refreshCoefficients() noexcept;
 
+    template <typename Function>
+    void forEachSection (Function&& f) noexcept;
+
     double rate = 48000.0;
     double upperLimit = 20000.0;
     double glide = 1.0;

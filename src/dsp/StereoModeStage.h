@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/SwitchFade.h"
+
 #include <algorithm>
 
 // Per-band stereo mode: which stereo components the band saturates. L/R processes left and
@@ -22,7 +24,7 @@ public:
     void reset (int mode) noexcept
     {
         currentMode = clampMode (mode);
-        fadeValue = 1.0;
+        modeFade = {};
     }
 
     // One 10 ms ramp step; returns true in the sample the mode switched (at transparency),
@@ -30,14 +32,7 @@ public:
     bool advanceFade (int targetMode, double rampStep) noexcept
     {
         const int target = clampMode (targetMode);
-        if (target == currentMode)
-        {
-            fadeValue = std::min (fadeValue + rampStep, 1.0);
-            return false;
-        }
-
-        fadeValue = std::max (fadeValue - rampStep, 0.0);
-        if (fadeValue > 0.0)
+        if (! modeFade.advance (target == currentMode, rampStep))
             return false;
 
         currentMode = target;
@@ -70,9 +65,9 @@ public:
     }
 
     int mode() const noexcept { return currentMode; }
-    double fade() const noexcept { return fadeValue; }
+    double fade() const noexcept { return modeFade.value; }
 
 private:
     int currentMode = leftRight;
-    double fadeValue = 1.0;
+    SwitchFade modeFade;
 };

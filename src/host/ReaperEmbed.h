@@ -19,5 +19,5 @@ public:
 
 private:
     juce::String name;
-    TorvelAudioProcessor& processor;
+    [[maybe_unused]] TorvelAudioProcessor& processor; // the view will read the processor's meters
 };

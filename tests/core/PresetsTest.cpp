@@ -1,23 +1,13 @@
 #include "core/Parameters.h"
 #include "core/Presets.h"
 #include "core/TorvelAudioProcessor.h"
+#include "support/ProcessorHarness.h"
 #include "support/ScopedHome.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-float raw (TorvelAudioProcessor& p, const juce::String& id)
-{
-    return p.parameters.getRawParameterValue (id)->load();
-}
-
-void set (TorvelAudioProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.parameters.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
 class PresetFiles : public ::testing::Test
 {
 protected:
@@ -49,7 +39,7 @@ TEST_F (PresetFiles, FolderLiesUnderTheUsersDocuments)
 TEST_F (PresetFiles, SaveWritesTheFrameworkXmlWithCrLf)
 {
     TorvelAudioProcessor p;
-    set (p, "lo_calor", 7.5f);
+    setValue (p, "lo_calor", 7.5f);
     const auto file = folder().getChildFile ("Warm bus.tvpreset");
     ASSERT_TRUE (p.savePreset (file)); // creates the folder
     EXPECT_EQ (p.getPresetName(), juce::String ("Warm bus"));
@@ -77,30 +67,30 @@ TEST_F (PresetFiles, LoadTakesTheNameFromTheFileAndLeavesSessionSwitches)
                                    "stateVersion=\"2\" presetName=\"Warm bus\" uiW=\"900\" uiH=\"700\"");
 
     TorvelAudioProcessor p;
-    set (p, "bypass", 1);
-    set (p, "calidad", 2);
-    set (p, "delta", 1);
-    set (p, "hi_modo", 2);
-    set (p, "entrada", 6);
+    setValue (p, "bypass", 1);
+    setValue (p, "calidad", 2);
+    setValue (p, "delta", 1);
+    setValue (p, "hi_modo", 2);
+    setValue (p, "entrada", 6);
 
     ASSERT_TRUE (p.loadPreset (file));
     EXPECT_EQ (p.getPresetName(), juce::String ("Bright"));
-    EXPECT_EQ (raw (p, "hi_calor"), 12.0f);
-    EXPECT_EQ (raw (p, "mezcla"), 40.0f);
-    EXPECT_EQ (raw (p, "hi_modo"), 0.0f) << "missing entries load their default";
-    EXPECT_EQ (raw (p, "entrada"), 0.0f);
-    EXPECT_EQ (raw (p, "bypass"), 1.0f);
-    EXPECT_EQ (raw (p, "calidad"), 2.0f);
-    EXPECT_EQ (raw (p, "delta"), 1.0f);
+    EXPECT_EQ (rawValue (p, "hi_calor"), 12.0f);
+    EXPECT_EQ (rawValue (p, "mezcla"), 40.0f);
+    EXPECT_EQ (rawValue (p, "hi_modo"), 0.0f) << "missing entries load their default";
+    EXPECT_EQ (rawValue (p, "entrada"), 0.0f);
+    EXPECT_EQ (rawValue (p, "bypass"), 1.0f);
+    EXPECT_EQ (rawValue (p, "calidad"), 2.0f);
+    EXPECT_EQ (rawValue (p, "delta"), 1.0f);
     EXPECT_EQ (p.editorWidth.load(), 0) << "a preset never sets the editor size";
 
     p.loadInitPreset();
     EXPECT_EQ (p.getPresetName(), juce::String());
-    EXPECT_EQ (raw (p, "hi_calor"), 0.0f);
-    EXPECT_EQ (raw (p, "mezcla"), 100.0f);
-    EXPECT_EQ (raw (p, "bypass"), 1.0f);
-    EXPECT_EQ (raw (p, "calidad"), 2.0f);
-    EXPECT_EQ (raw (p, "delta"), 1.0f);
+    EXPECT_EQ (rawValue (p, "hi_calor"), 0.0f);
+    EXPECT_EQ (rawValue (p, "mezcla"), 100.0f);
+    EXPECT_EQ (rawValue (p, "bypass"), 1.0f);
+    EXPECT_EQ (rawValue (p, "calidad"), 2.0f);
+    EXPECT_EQ (rawValue (p, "delta"), 1.0f);
 }
 
 TEST_F (PresetFiles, VersionOnePresetsMigrateAndValuesAreLimited)
@@ -111,25 +101,25 @@ TEST_F (PresetFiles, VersionOnePresetsMigrateAndValuesAreLimited)
                                                                  + param ("mezcla", "nan"),
                                             "")));
     // Skewed ranges round-trip through the normalised value: allow float rounding.
-    EXPECT_NEAR (raw (p, "mid_from"), 150.0f, 1e-2f);
-    EXPECT_NEAR (raw (p, "mid_to"), 2500.0f, 1e-2f);
-    EXPECT_EQ (raw (p, "lo_tipo"), 4.0f) << "choices snap to the nearest item";
-    EXPECT_EQ (raw (p, "salida"), 24.0f);
-    EXPECT_EQ (raw (p, "mezcla"), 100.0f);
+    EXPECT_NEAR (rawValue (p, "mid_from"), 150.0f, 1e-2f);
+    EXPECT_NEAR (rawValue (p, "mid_to"), 2500.0f, 1e-2f);
+    EXPECT_EQ (rawValue (p, "lo_tipo"), 4.0f) << "choices snap to the nearest item";
+    EXPECT_EQ (rawValue (p, "salida"), 24.0f);
+    EXPECT_EQ (rawValue (p, "mezcla"), 100.0f);
 
     ASSERT_TRUE (p.loadPreset (writePreset ("Old2.tvpreset", param ("xlow", "150") + param ("xhigh", "2500")
                                                                   + param ("mid_to", "9000"),
                                             "")));
-    EXPECT_NEAR (raw (p, "mid_to"), 9000.0f, 1e-2f);
+    EXPECT_NEAR (rawValue (p, "mid_to"), 9000.0f, 1e-2f);
 }
 
 TEST_F (PresetFiles, UnusableFilesChangeNothing)
 {
     TorvelAudioProcessor p;
-    set (p, "mezcla", 33);
+    setValue (p, "mezcla", 33);
     p.parameters.state.setProperty ("presetName", "Mine", nullptr);
     p.undoManager.beginNewTransaction();
-    set (p, "salida", 2);
+    setValue (p, "salida", 2);
     p.parameters.copyState();
 
     folder().createDirectory();
@@ -145,7 +135,7 @@ TEST_F (PresetFiles, UnusableFilesChangeNothing)
     {
         SCOPED_TRACE (f.getFileName());
         EXPECT_FALSE (p.loadPreset (f));
-        EXPECT_EQ (raw (p, "mezcla"), 33.0f);
+        EXPECT_EQ (rawValue (p, "mezcla"), 33.0f);
         EXPECT_EQ (p.getPresetName(), juce::String ("Mine"));
         EXPECT_TRUE (p.undoManager.canUndo());
     }
@@ -164,31 +154,31 @@ TEST_F (PresetFiles, FailedSaveReturnsFalseAndKeepsTheName)
 TEST_F (PresetFiles, UndoAfterALoadRestoresEveryParameterButNotTheName)
 {
     TorvelAudioProcessor p;
-    set (p, "lo_calor", 3);
-    set (p, "xlow", 220);
+    setValue (p, "lo_calor", 3);
+    setValue (p, "xlow", 220);
     p.parameters.copyState();
 
     ASSERT_TRUE (p.loadPreset (writePreset ("Loud.tvpreset", param ("lo_calor", "20") + param ("xlow", "500")
                                                                   + param ("mezcla", "60"))));
     ASSERT_TRUE (p.undoManager.undo());
-    EXPECT_EQ (raw (p, "lo_calor"), 3.0f);
-    EXPECT_NEAR (raw (p, "xlow"), 220.0f, 1e-2f);
-    EXPECT_EQ (raw (p, "mezcla"), 100.0f);
+    EXPECT_EQ (rawValue (p, "lo_calor"), 3.0f);
+    EXPECT_NEAR (rawValue (p, "xlow"), 220.0f, 1e-2f);
+    EXPECT_EQ (rawValue (p, "mezcla"), 100.0f);
     EXPECT_EQ (p.getPresetName(), juce::String ("Loud"));
 
     // Init is one undo step as well.
     p.undoManager.redo();
     p.loadInitPreset();
     ASSERT_TRUE (p.undoManager.undo());
-    EXPECT_EQ (raw (p, "lo_calor"), 20.0f);
+    EXPECT_EQ (rawValue (p, "lo_calor"), 20.0f);
 }
 
 TEST_F (PresetFiles, APresetSavedByOneInstanceLoadsInAnother)
 {
     TorvelAudioProcessor first, second;
-    set (first, "mid_calor", 14);
-    set (first, "hi_tipo", 7);
-    set (first, "levantar", 5);
+    setValue (first, "mid_calor", 14);
+    setValue (first, "hi_tipo", 7);
+    setValue (first, "levantar", 5);
     const auto file = Presets::proposedSaveFile (folder(), "Shared");
     ASSERT_TRUE (first.savePreset (file));
 
@@ -196,7 +186,7 @@ TEST_F (PresetFiles, APresetSavedByOneInstanceLoadsInAnother)
     ASSERT_EQ (menu.presets().size(), 1);
     ASSERT_TRUE (second.loadPreset (menu.actionFor (PresetMenu::firstPresetItem).file));
     for (const auto& spec : parameterTable())
-        EXPECT_NEAR (raw (second, spec.id), raw (first, spec.id), 1e-3f) << spec.id;
+        EXPECT_NEAR (rawValue (second, spec.id), rawValue (first, spec.id), 1e-3f) << spec.id;
     EXPECT_EQ (second.getPresetName(), juce::String ("Shared"));
 }
 

@@ -8,17 +8,6 @@
 
 namespace
 {
-float raw (TorvelAudioProcessor& p, const juce::String& id)
-{
-    return p.parameters.getRawParameterValue (id)->load();
-}
-
-void set (TorvelAudioProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.parameters.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
 // Writes pending parameter values into the state tree, as the tree's own timer would.
 void flush (TorvelAudioProcessor& p)
 {
@@ -92,7 +81,7 @@ TEST (StateChunk, SaveThenRestoreReproducesEverything)
 {
     TorvelAudioProcessor source;
     for (const auto& spec : parameterTable())
-        set (source, spec.id, nonDefaultValue (spec));
+        setValue (source, spec.id, nonDefaultValue (spec));
     source.parameters.state.setProperty ("presetName", juce::String::fromUTF8 ("Cálido"), nullptr);
     source.editorWidth = 1200;
     source.editorHeight = 806;
@@ -107,8 +96,8 @@ TEST (StateChunk, SaveThenRestoreReproducesEverything)
     for (const auto& spec : parameterTable())
     {
         SCOPED_TRACE (spec.id);
-        EXPECT_EQ (raw (restored, spec.id), raw (source, spec.id));
-        EXPECT_NE (raw (restored, spec.id), spec.defaultValue);
+        EXPECT_EQ (rawValue (restored, spec.id), rawValue (source, spec.id));
+        EXPECT_NE (rawValue (restored, spec.id), spec.defaultValue);
     }
     EXPECT_EQ (restored.getPresetName(), source.getPresetName());
     EXPECT_EQ (restored.editorWidth.load(), 1200);
@@ -120,23 +109,23 @@ struct BusyInstance
 {
     BusyInstance()
     {
-        set (p, "mezcla", 50);
+        setValue (p, "mezcla", 50);
         p.selectSetting (1);
-        set (p, "mezcla", 25);
+        setValue (p, "mezcla", 25);
         p.selectSetting (0);
         p.undoManager.beginNewTransaction();
-        set (p, "salida", -3);
+        setValue (p, "salida", -3);
         flush (p);
     }
 
     void expectUntouched()
     {
-        EXPECT_EQ (raw (p, "mezcla"), 50.0f);
-        EXPECT_EQ (raw (p, "salida"), -3.0f);
+        EXPECT_EQ (rawValue (p, "mezcla"), 50.0f);
+        EXPECT_EQ (rawValue (p, "salida"), -3.0f);
         EXPECT_EQ (p.getCurrentSlot(), 0);
         EXPECT_TRUE (p.undoManager.canUndo());
         p.selectSetting (1);
-        EXPECT_EQ (raw (p, "mezcla"), 25.0f) << "B still holds its setting";
+        EXPECT_EQ (rawValue (p, "mezcla"), 25.0f) << "B still holds its setting";
     }
 
     TorvelAudioProcessor p;
@@ -217,12 +206,12 @@ TEST (StateRestore, AcceptedChunksFollowTheRules)
     {
         SCOPED_TRACE (c.what);
         TorvelAudioProcessor p;
-        set (p, "salida", 5);
-        set (p, "calidad", 2);
+        setValue (p, "salida", 5);
+        setValue (p, "calidad", 2);
         const auto chunk = chunkOf (c.xml);
         p.setStateInformation (chunk.getData(), (int) chunk.getSize());
         for (const auto& [id, value] : c.expected)
-            EXPECT_NEAR (raw (p, id), value, 1e-3) << id;
+            EXPECT_NEAR (rawValue (p, id), value, 1e-3) << id;
 
         juce::MemoryBlock saved;
         p.getStateInformation (saved);
@@ -258,18 +247,18 @@ TEST (StateRestore, EditorSizeOnlyWhenBothAreInRange)
 TEST (ABSettings, SwitchingKeepsEachSlot)
 {
     TorvelAudioProcessor p;
-    set (p, "lo_calor", 9);
+    setValue (p, "lo_calor", 9);
 
     p.selectSetting (1); // B starts as a copy of A
     EXPECT_EQ (p.getCurrentSlot(), 1);
-    EXPECT_EQ (raw (p, "lo_calor"), 9.0f);
-    EXPECT_EQ (raw (p, "mezcla"), 100.0f);
+    EXPECT_EQ (rawValue (p, "lo_calor"), 9.0f);
+    EXPECT_EQ (rawValue (p, "mezcla"), 100.0f);
 
-    set (p, "mezcla", 50);
+    setValue (p, "mezcla", 50);
     p.selectSetting (0);
-    EXPECT_EQ (raw (p, "mezcla"), 100.0f);
+    EXPECT_EQ (rawValue (p, "mezcla"), 100.0f);
     p.selectSetting (1);
-    EXPECT_EQ (raw (p, "mezcla"), 50.0f);
+    EXPECT_EQ (rawValue (p, "mezcla"), 50.0f);
     p.selectSetting (7); // clamped to B: nothing to do
     EXPECT_EQ (p.getCurrentSlot(), 1);
 }
@@ -278,16 +267,16 @@ TEST (ABSettings, SlotsCarryEverythingIncludingSessionSwitches)
 {
     TorvelAudioProcessor p;
     p.selectSetting (1);
-    set (p, "bypass", 1);
-    set (p, "calidad", 0);
+    setValue (p, "bypass", 1);
+    setValue (p, "calidad", 0);
     p.parameters.state.setProperty ("presetName", "On B", nullptr);
     p.selectSetting (0);
-    EXPECT_EQ (raw (p, "bypass"), 0.0f);
-    EXPECT_EQ (raw (p, "calidad"), 1.0f);
+    EXPECT_EQ (rawValue (p, "bypass"), 0.0f);
+    EXPECT_EQ (rawValue (p, "calidad"), 1.0f);
     EXPECT_EQ (p.getPresetName(), juce::String());
     p.selectSetting (1);
-    EXPECT_EQ (raw (p, "bypass"), 1.0f);
-    EXPECT_EQ (raw (p, "calidad"), 0.0f);
+    EXPECT_EQ (rawValue (p, "bypass"), 1.0f);
+    EXPECT_EQ (rawValue (p, "calidad"), 0.0f);
     EXPECT_EQ (p.getPresetName(), juce::String ("On B"));
 }
 
@@ -295,11 +284,11 @@ TEST (ABSettings, RestoreEmptiesBAndUndoIsGoneAfterSwitchOrRestore)
 {
     TorvelAudioProcessor p;
     p.selectSetting (1);
-    set (p, "mezcla", 50);
+    setValue (p, "mezcla", 50);
     p.selectSetting (0);
 
     p.undoManager.beginNewTransaction();
-    set (p, "salida", 4);
+    setValue (p, "salida", 4);
     flush (p);
     ASSERT_TRUE (p.undoManager.canUndo());
     p.selectSetting (1);
@@ -307,45 +296,45 @@ TEST (ABSettings, RestoreEmptiesBAndUndoIsGoneAfterSwitchOrRestore)
 
     juce::MemoryBlock chunk;
     TorvelAudioProcessor other;
-    set (other, "mezcla", 70);
+    setValue (other, "mezcla", 70);
     other.getStateInformation (chunk);
 
     p.undoManager.beginNewTransaction();
-    set (p, "salida", 1);
+    setValue (p, "salida", 1);
     flush (p);
     ASSERT_TRUE (p.undoManager.canUndo());
     p.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_EQ (p.getCurrentSlot(), 0);
     EXPECT_FALSE (p.undoManager.canUndo());
-    EXPECT_EQ (raw (p, "mezcla"), 70.0f);
+    EXPECT_EQ (rawValue (p, "mezcla"), 70.0f);
 
     p.selectSetting (1); // B was emptied: the live settings stay
-    EXPECT_EQ (raw (p, "mezcla"), 70.0f);
+    EXPECT_EQ (rawValue (p, "mezcla"), 70.0f);
 }
 
 TEST (Undo, TransactionsAndMerging)
 {
     TorvelAudioProcessor p;
     p.undoManager.beginNewTransaction();
-    set (p, "lo_calor", 6);
+    setValue (p, "lo_calor", 6);
     flush (p);
     p.undoManager.beginNewTransaction();
-    set (p, "mid_calor", 12);
+    setValue (p, "mid_calor", 12);
     flush (p);
     // Automation while nobody presses anything merges into the last step.
-    set (p, "salida", -4);
+    setValue (p, "salida", -4);
     flush (p);
 
     ASSERT_TRUE (p.undoManager.undo());
-    EXPECT_EQ (raw (p, "mid_calor"), 0.0f);
-    EXPECT_EQ (raw (p, "salida"), 0.0f);
-    EXPECT_EQ (raw (p, "lo_calor"), 6.0f);
+    EXPECT_EQ (rawValue (p, "mid_calor"), 0.0f);
+    EXPECT_EQ (rawValue (p, "salida"), 0.0f);
+    EXPECT_EQ (rawValue (p, "lo_calor"), 6.0f);
     ASSERT_TRUE (p.undoManager.undo());
-    EXPECT_EQ (raw (p, "lo_calor"), 0.0f);
+    EXPECT_EQ (rawValue (p, "lo_calor"), 0.0f);
     EXPECT_FALSE (p.undoManager.canUndo());
 
     ASSERT_TRUE (p.undoManager.redo());
-    EXPECT_EQ (raw (p, "lo_calor"), 6.0f);
+    EXPECT_EQ (rawValue (p, "lo_calor"), 6.0f);
 }
 
 TEST (MigrateState, CopyParamIfMissingRules)

@@ -14,20 +14,8 @@
 
 namespace
 {
-using Settings = std::map<juce::String, float>;
 constexpr double rate = 48000.0;
 constexpr double pi = 3.141592653589793;
-
-std::unique_ptr<ProcessorHarness> makeProcessor (const Settings& settings, int quality = 0, int channels = 2,
-                                                 double sampleRate = rate)
-{
-    auto h = std::make_unique<ProcessorHarness>();
-    h->set ("calidad", (float) quality);
-    for (const auto& [id, value] : settings)
-        h->set (id, value);
-    h->prepare (sampleRate, 512, channels);
-    return h;
-}
 
 double peak (const juce::AudioBuffer<double>& b, int from, int to)
 {
@@ -68,28 +56,28 @@ TEST (SoftClipper, CurveIsContinuousAndBounded)
 TEST (SoftClipper, CeilingHoldsAndQuietSignalsPass)
 {
     const double ceiling = std::pow (10.0, -6.0 / 20.0);
-    auto h = makeProcessor ({ { "clip", 1 }, { "techo", -6 } });
+    auto h = makeProcessor ({ { "clip", 1 }, { "techo", -6 } }, rate);
     const auto loud = h->render (measure::sine<double> (2, 24000, 1000.0, rate, 1.0), 512);
     const double loudPeak = peak (loud, 4800, 24000);
     std::cout << "[ measured ] full-scale sine with the ceiling at -6 dB peaks at " << loudPeak << "\n";
     EXPECT_LE (loudPeak, ceiling);
     EXPECT_GT (loudPeak, 0.49);
 
-    auto q = makeProcessor ({ { "clip", 1 }, { "techo", -6 } });
+    auto q = makeProcessor ({ { "clip", 1 }, { "techo", -6 } }, rate);
     const auto quiet = q->render (measure::sine<double> (2, 24000, 1000.0, rate, 0.3), 512);
     EXPECT_NEAR (levelDb (quiet, 1000.0, 12000, 12000, 0.3), 0.0, 0.05);
 }
 
 TEST (SoftClipper, OffPassesAboveFullScale)
 {
-    auto h = makeProcessor ({ { "clip", 0 }, { "techo", -12 } });
+    auto h = makeProcessor ({ { "clip", 0 }, { "techo", -12 } }, rate);
     const auto out = h->render (measure::sine<double> (2, 24000, 1000.0, rate, 1.5), 512);
     EXPECT_GT (peak (out, 4800, 24000), 1.49);
 }
 
 TEST (SoftClipper, SwitchingOnFadesWithoutAClick)
 {
-    auto h = makeProcessor ({ { "clip", 0 }, { "techo", -12 } });
+    auto h = makeProcessor ({ { "clip", 0 }, { "techo", -12 } }, rate);
     auto signal = measure::sine<double> (2, 48000, 300.0, rate, 0.9);
     juce::AudioBuffer<double> a (signal.getArrayOfWritePointers(), 2, 0, 24000);
     h->process (a, 512);
@@ -105,7 +93,7 @@ TEST (SoftClipper, SwitchingOnFadesWithoutAClick)
 TEST (LevelMatch, BringsTheOutputBackToTheInputLoudness)
 {
     const double amplitude = 0.1;
-    auto h = makeProcessor ({ { "match", 1 }, { "entrada", 6 } });
+    auto h = makeProcessor ({ { "match", 1 }, { "entrada", 6 } }, rate);
     const int seconds = 10;
     auto signal = measure::sine<double> (2, seconds * (int) rate, 1000.0, rate, amplitude);
     h->process (signal, 512);
@@ -129,7 +117,7 @@ TEST (LevelMatch, BringsTheOutputBackToTheInputLoudness)
 
 TEST (LevelMatch, CorrectsAtMost12Db)
 {
-    auto h = makeProcessor ({ { "match", 1 }, { "entrada", 20 } });
+    auto h = makeProcessor ({ { "match", 1 }, { "entrada", 20 } }, rate);
     auto signal = measure::sine<double> (2, 10 * (int) rate, 1000.0, rate, 0.02);
     h->process (signal, 512);
     EXPECT_NEAR (levelDb (signal, 1000.0, signal.getNumSamples() - 24000, 24000, 0.02), 8.0, 0.1);
@@ -138,7 +126,7 @@ TEST (LevelMatch, CorrectsAtMost12Db)
 
 TEST (LevelMatch, HoldsThroughSilenceAndReleasesWhenInactive)
 {
-    auto h = makeProcessor ({ { "match", 1 }, { "entrada", 6 } });
+    auto h = makeProcessor ({ { "match", 1 }, { "entrada", 6 } }, rate);
     auto tone = measure::sine<double> (2, 8 * (int) rate, 1000.0, rate, 0.1);
     h->process (tone, 512);
     const float settled = h->processor().meters().matchGainDb.load();
@@ -151,7 +139,7 @@ TEST (LevelMatch, HoldsThroughSilenceAndReleasesWhenInactive)
     for (const char* release : { "delta", "mid_solo", "match" })
     {
         SCOPED_TRACE (release);
-        auto r = makeProcessor ({ { "match", 1 }, { "entrada", 6 } });
+        auto r = makeProcessor ({ { "match", 1 }, { "entrada", 6 } }, rate);
         auto t = measure::sine<double> (2, 8 * (int) rate, 1000.0, rate, 0.1);
         r->process (t, 512);
         r->set (release, std::string (release) == "match" ? 0.0f : 1.0f);
@@ -169,7 +157,7 @@ TEST (LevelMatch, HoldsThroughSilenceAndReleasesWhenInactive)
 
 TEST (TruePeak, SineAtAQuarterOfTheRateWith45DegreesPhase)
 {
-    auto h = makeProcessor ({ { "bypass", 1 } });
+    auto h = makeProcessor ({ { "bypass", 1 } }, rate);
     juce::AudioBuffer<double> input (2, 9600);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 9600; ++i)
@@ -208,7 +196,7 @@ TEST (TruePeak, StagesFollowTheRate)
 
 TEST (TruePeak, SilentChunksDoNotLowerTheStoredMaximum)
 {
-    auto h = makeProcessor ({});
+    auto h = makeProcessor ({}, rate);
     h->render (measure::sine<double> (2, 4800, 1000.0, rate, 0.5), 512);
     juce::AudioBuffer<double> silence (2, 4800);
     silence.clear();
@@ -226,7 +214,7 @@ TEST (TruePeak, SilentChunksDoNotLowerTheStoredMaximum)
 
 TEST (Meters, BandLevelsFollowTheBandEnvelopes)
 {
-    auto h = makeProcessor ({});
+    auto h = makeProcessor ({}, rate);
     h->render (measure::sine<double> (2, 9600, 1000.0, rate, 0.5), 512);
     auto& meters = h->processor().meters();
     EXPECT_NEAR (meters.bandLevels[1].load(), 0.5, 0.02);
@@ -273,7 +261,7 @@ TEST (AnalysisFifo, ReadsEverythingInOrderAcrossTheWrap)
 
 TEST (AnalysisFifo, MonoOutputIsWrittenUnchanged)
 {
-    auto h = makeProcessor ({ { "mid_calor", 12 } }, 0, 1);
+    auto h = makeProcessor ({ { "mid_calor", 12 } }, rate, 0, 1);
     const auto out = h->render (measure::noise<double> (1, 3000, 0.5), 512);
     std::vector<float> read (4000);
     ASSERT_EQ (h->processor().analysisFifo().read (read.data(), 4000), 3000);
@@ -291,7 +279,7 @@ TEST (WholePath, MixZeroIsTheInputThroughAllpassesAndOversamplingFilters)
     for (int quality : { 0, 1, 2 })
     {
         SCOPED_TRACE (quality);
-        auto h = makeProcessor (heavy, quality);
+        auto h = makeProcessor (heavy, rate, quality);
         const int length = 1 << 15;
         juce::AudioBuffer<double> impulse (2, length);
         impulse.clear();
@@ -316,11 +304,11 @@ TEST (WholePath, MixZeroIsTheInputThroughAllpassesAndOversamplingFilters)
 TEST (WholePath, DeltaIgnoresInputGainLevelAndLift)
 {
     auto h = makeProcessor ({ { "delta", 1 }, { "entrada", 12 }, { "mid_nivel", 6 }, { "lo_nivel", -6 },
-                              { "levantar", 12 } });
+                              { "levantar", 12 } }, rate);
     const auto out = h->render (measure::noise<double> (2, 24000, 0.1), 512);
     EXPECT_LT (peak (out, 0, 24000), 1e-12);
 
-    auto heated = makeProcessor ({ { "delta", 1 }, { "mid_calor", 18 } });
+    auto heated = makeProcessor ({ { "delta", 1 }, { "mid_calor", 18 } }, rate);
     const auto changes = heated->render (measure::noise<double> (2, 24000, 0.1), 512);
     EXPECT_GT (peak (changes, 0, 24000), 1e-4) << "saturation does show in delta";
 }
@@ -330,7 +318,7 @@ TEST (WholePath, SoloMutesTheOtherBandsAndTheGapsWithin10Ms)
     const Settings gaps { { "xlow", 150 }, { "mid_from", 400 }, { "mid_to", 2000 }, { "xhigh", 5000 } };
     const auto input = measure::noise<double> (2, 48000, 0.3);
 
-    auto switching = makeProcessor (gaps);
+    auto switching = makeProcessor (gaps, rate);
     auto out = input;
     juce::AudioBuffer<double> a (out.getArrayOfWritePointers(), 2, 0, 24000);
     switching->process (a, 512);
@@ -340,14 +328,14 @@ TEST (WholePath, SoloMutesTheOtherBandsAndTheGapsWithin10Ms)
 
     auto soloSettings = gaps;
     soloSettings["mid_solo"] = 1;
-    const auto alwaysSolo = makeProcessor (soloSettings)->render (input, 512);
+    const auto alwaysSolo = makeProcessor (soloSettings, rate)->render (input, 512);
 
     const int tenMs = (int) (0.01 * rate);
     EXPECT_EQ (measure::maxDifference (alwaysSolo, out, 0, 24000 + tenMs + 1, 48000), 0.0);
     EXPECT_GT (measure::maxDifference (alwaysSolo, out, 0, 24000, 24000 + tenMs / 2), 0.01);
 
     // The soloed mid band alone: a tone in the first gap is gone.
-    auto tone = makeProcessor (soloSettings)->render (measure::sine<double> (2, 24000, 245.0, rate, 0.5), 512);
+    auto tone = makeProcessor (soloSettings, rate)->render (measure::sine<double> (2, 24000, 245.0, rate, 0.5), 512);
     EXPECT_LT (levelDb (tone, 245.0, 12000, 12000, 0.5), -10.0);
 }
 } // namespace

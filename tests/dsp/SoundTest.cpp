@@ -14,19 +14,7 @@
 
 namespace
 {
-using Settings = std::map<juce::String, float>;
 constexpr double pi = 3.141592653589793;
-
-std::unique_ptr<ProcessorHarness> makeProcessor (const Settings& settings, double rate, int quality = 0,
-                                                 int channels = 2)
-{
-    auto h = std::make_unique<ProcessorHarness>();
-    h->set ("calidad", (float) quality);
-    for (const auto& [id, value] : settings)
-        h->set (id, value);
-    h->prepare (rate, 512, channels);
-    return h;
-}
 
 juce::AudioBuffer<double> renderSine (ProcessorHarness& h, double frequency, double amplitude, double seconds,
                                       double rate)

@@ -10,22 +10,11 @@
 
 namespace
 {
-using Settings = std::map<juce::String, float>;
 constexpr double rate = 48000.0;
-
-std::unique_ptr<ProcessorHarness> makeProcessor (const Settings& settings, int channels = 2)
-{
-    auto h = std::make_unique<ProcessorHarness>();
-    h->set ("calidad", 0);
-    for (const auto& [id, value] : settings)
-        h->set (id, value);
-    h->prepare (rate, 512, channels);
-    return h;
-}
 
 juce::AudioBuffer<double> render (const Settings& settings, const juce::AudioBuffer<double>& input)
 {
-    return makeProcessor (settings, input.getNumChannels())->render (input, 512);
+    return makeProcessor (settings, rate, 0, input.getNumChannels())->render (input, 512);
 }
 
 double largestDifference (const juce::AudioBuffer<double>& a, int channelA, const juce::AudioBuffer<double>& b,
@@ -121,7 +110,7 @@ TEST (StereoModes, ModeSwitchFadesWithoutAClick)
     for (int to : { 1, 2, 3 })
     {
         SCOPED_TRACE (to);
-        auto h = makeProcessor (withMode (0));
+        auto h = makeProcessor (withMode (0), rate);
         auto signal = wideStereo (2 * 19200);
         juce::AudioBuffer<double> a (signal.getArrayOfWritePointers(), 2, 0, 19200);
         h->process (a, 512);

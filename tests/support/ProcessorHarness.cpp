@@ -11,11 +11,32 @@ ProcessorHarness::ProcessorHarness()
 {
 }
 
-void ProcessorHarness::set (const juce::String& id, float value)
+float rawValue (TorvelAudioProcessor& processor, const juce::String& id)
 {
-    auto* p = instance->parameters.getParameter (id);
+    return processor.parameters.getRawParameterValue (id)->load();
+}
+
+void setValue (TorvelAudioProcessor& processor, const juce::String& id, float value)
+{
+    auto* p = processor.parameters.getParameter (id);
     jassert (p != nullptr);
     p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+void ProcessorHarness::set (const juce::String& id, float value)
+{
+    setValue (*instance, id, value);
+}
+
+std::unique_ptr<ProcessorHarness> makeProcessor (const Settings& settings, double sampleRate, int quality,
+                                                 int channels, int blockSize)
+{
+    auto h = std::make_unique<ProcessorHarness>();
+    h->set ("calidad", (float) quality);
+    for (const auto& [id, value] : settings)
+        h->set (id, value);
+    h->prepare (sampleRate, blockSize, channels);
+    return h;
 }
 
 void ProcessorHarness::prepare (double sampleRate, int maximumBlockSize, int numChannels)

@@ -2,7 +2,14 @@
 
 #include "core/TorvelAudioProcessor.h"
 
+#include <map>
 #include <memory>
+
+using Settings = std::map<juce::String, float>;
+
+// A parameter's raw value, and setting one in its own units (Hz, dB, percent, 0/1, index).
+float rawValue (TorvelAudioProcessor& processor, const juce::String& id);
+void setValue (TorvelAudioProcessor& processor, const juce::String& id, float value);
 
 // A processor set up the way a host would: layout, parameters, prepare, blocks.
 class ProcessorHarness
@@ -33,6 +40,10 @@ public:
 private:
     std::unique_ptr<TorvelAudioProcessor> instance;
 };
+
+// A prepared processor with the given quality and settings.
+std::unique_ptr<ProcessorHarness> makeProcessor (const Settings& settings, double sampleRate, int quality = 0,
+                                                 int channels = 2, int blockSize = 512);
 
 // Runs the message loop for a while, so that timers and posted messages are delivered.
 void runPendingMessages (int forMilliseconds = 100);
