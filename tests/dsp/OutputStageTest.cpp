@@ -281,18 +281,12 @@ TEST (WholePath, MixZeroIsTheInputThroughAllpassesAndOversamplingFilters)
         SCOPED_TRACE (quality);
         auto h = makeProcessor (heavy, rate, quality);
         const int length = 1 << 15;
-        juce::AudioBuffer<double> impulse (2, length);
-        impulse.clear();
-        impulse.setSample (0, 0, 0.5);
-        impulse.setSample (1, 0, 0.5);
-        const auto response = h->render (impulse, 512);
+        const auto response = h->render (measure::impulse (length, 0.5), 512);
 
         double worst = 0.0;
         for (double f = 20.0; f <= 18000.0; f *= 1.05)
         {
-            std::complex<double> sum;
-            for (int i = 0; i < length; ++i)
-                sum += response.getSample (0, i) * std::polar (1.0, -2 * pi * f * i / rate);
+            const auto sum = measure::responseAt (response.getReadPointer (0), length, f, rate);
             worst = std::max (worst, std::abs (measure::toDb (std::abs (sum) / 0.5)));
         }
         // The half-band filters ripple by about 1e-4 dB in their passband, which ends near

@@ -86,11 +86,7 @@ TEST_P (Transparency, FlatMagnitudeAndTheAllpassPhase)
         auto h = makeProcessor (c.settings, rate);
 
         const int length = 1 << 16;
-        juce::AudioBuffer<double> impulse (2, length);
-        impulse.clear();
-        impulse.setSample (0, 0, 0.25);
-        impulse.setSample (1, 0, 0.25);
-        const auto response = h->render (impulse, 512);
+        const auto response = h->render (measure::impulse (length, 0.25), 512);
 
         // The edges the engine settles on at this rate.
         const auto get = [&] (const char* id, float fallback)
@@ -102,10 +98,7 @@ TEST_P (Transparency, FlatMagnitudeAndTheAllpassPhase)
         double worstDb = 0.0, worstPhase = 0.0;
         for (double f = 20.0; f <= 20000.0; f *= 1.05)
         {
-            std::complex<double> measured;
-            for (int i = 0; i < length; ++i)
-                measured += response.getSample (0, i) * std::polar (1.0, -2 * pi * f * i / rate);
-            measured /= 0.25;
+            const auto measured = measure::responseAt (response.getReadPointer (0), length, f, rate) / 0.25;
 
             std::complex<double> expected (1.0, 0.0);
             for (double fc : edges)

@@ -53,6 +53,23 @@ double amplitudeAt (const double* samples, int length, double frequency, double 
     return amplitudeAtImpl (samples, length, frequency, sampleRate);
 }
 
+juce::AudioBuffer<double> impulse (int numSamples, double height)
+{
+    juce::AudioBuffer<double> b (2, numSamples);
+    b.clear();
+    b.setSample (0, 0, height);
+    b.setSample (1, 0, height);
+    return b;
+}
+
+std::complex<double> responseAt (const double* ir, int length, double frequency, double sampleRate)
+{
+    std::complex<double> sum;
+    for (int i = 0; i < length; ++i)
+        sum += ir[i] * std::polar (1.0, -juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
+    return sum;
+}
+
 int findDelay (const float* input, const float* output, int length, int maxLag)
 {
     int best = 0;

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <complex>
+
 namespace measure
 {
 // A sine of the given amplitude on every channel.
@@ -16,6 +18,12 @@ juce::AudioBuffer<Sample> noise (int numChannels, int numSamples, double amplitu
 // Amplitude of one frequency component over [start, start + length), Hann windowed.
 double amplitudeAt (const float* samples, int length, double frequency, double sampleRate);
 double amplitudeAt (const double* samples, int length, double frequency, double sampleRate);
+
+// A stereo impulse of the given height at sample 0, followed by silence.
+juce::AudioBuffer<double> impulse (int numSamples, double height);
+
+// The complex response at one frequency of an impulse response (DFT of the whole response).
+std::complex<double> responseAt (const double* impulseResponse, int length, double frequency, double sampleRate);
 
 // The delay (0 ... maxLag) at which `output` best matches `input`.
 int findDelay (const float* input, const float* output, int length, int maxLag);
