@@ -1,7 +1,47 @@
 #include "core/PluginState.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
+
+std::unique_ptr<juce::XmlElement> parseUtf8Xml (const char* text, size_t numBytes)
+{
+    if (text == nullptr || numBytes == 0 || numBytes > (size_t) std::numeric_limits<int>::max()
+        || ! juce::CharPointer_UTF8::isValidString (text, (int) numBytes))
+        return nullptr;
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) numBytes));
+}
+
+std::unique_ptr<juce::XmlElement> decodeStateChunk (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356; // "VC2!"
+    if (data == nullptr || sizeInBytes < 9 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return nullptr;
+
+    const auto storedLength = juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4);
+    if (storedLength == 0 || (storedLength & 0x80000000u) != 0)
+        return nullptr;
+
+    const auto available = (size_t) sizeInBytes - 8;
+    return parseUtf8Xml (static_cast<const char*> (data) + 8, std::min ((size_t) storedLength, available));
+}
+
+std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return nullptr;
+
+    auto* text = static_cast<const char*> (bytes.getData());
+    size_t size = bytes.getSize();
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text)) // a UTF-8 byte order mark
+    {
+        text += 3;
+        size -= 3;
+    }
+    return parseUtf8Xml (text, size);
+}
 
 bool isNonFiniteNumber (const juce::var& value)
 {

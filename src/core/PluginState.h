@@ -25,6 +25,18 @@ juce::ValueTree migrateState (juce::ValueTree tree);
 // Appends a `PARAM` child `newId` with the value of `oldId`, unless `newId` already exists.
 void copyParamIfMissing (juce::ValueTree& tree, const juce::String& oldId, const juce::String& newId);
 
+// Parses UTF-8 text as XML. Text that is not valid UTF-8 is refused before the framework's
+// parser sees it (that parser reads past the end of a truncated multi-byte sequence).
+std::unique_ptr<juce::XmlElement> parseUtf8Xml (const char* text, size_t numBytes);
+
+// The XML inside a host state chunk ("VC2!", length, text, zero), or nullptr when the chunk is
+// shorter than 9 bytes, has another magic, a length of 0 or with its top bit set, or text that
+// does not parse. At most (size - 8) bytes of text are read, whatever the stored length says.
+std::unique_ptr<juce::XmlElement> decodeStateChunk (const void* data, int sizeInBytes);
+
+// The XML of a preset file, or nullptr when it cannot be read or parsed.
+std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file);
+
 // A state tree from XML whose root is `TORVEL` in any letter case, or an invalid tree.
 juce::ValueTree stateFromXml (const juce::XmlElement& xml);
 

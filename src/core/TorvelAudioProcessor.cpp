@@ -75,11 +75,8 @@ void TorvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TorvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
-        return;
-
     // A short, foreign, truncated or unparsable chunk changes nothing.
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = decodeStateChunk (data, sizeInBytes);
     if (xml == nullptr)
         return;
 
@@ -163,7 +160,7 @@ void TorvelAudioProcessor::loadInitPreset()
 
 bool TorvelAudioProcessor::loadPreset (const juce::File& file)
 {
-    const auto xml = juce::parseXML (file);
+    const auto xml = readPresetXml (file);
     if (xml == nullptr)
         return false;
 

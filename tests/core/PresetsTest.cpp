@@ -130,8 +130,13 @@ TEST_F (PresetFiles, UnusableFilesChangeNothing)
     };
     files[1].replaceWithText ("<OTHER><PARAM id=\"mezcla\" value=\"1\"/></OTHER>");
     files[2].replaceWithText ("<TORVEL <PARAM");
+    juce::MemoryBlock invalidUtf8 ("<TORVEL><PARAM id=\"mezcla\" valu", 31);
+    for (int i = 0; i < 64; ++i)
+        invalidUtf8.append ("\xf9", 1);
+    const auto invalidFile = folder().getChildFile ("invalid.tvpreset");
+    invalidFile.replaceWithData (invalidUtf8.getData(), invalidUtf8.getSize());
 
-    for (const auto& f : files)
+    for (const auto& f : { files[0], files[1], files[2], invalidFile })
     {
         SCOPED_TRACE (f.getFileName());
         EXPECT_FALSE (p.loadPreset (f));

@@ -140,6 +140,18 @@ TEST (StateRestore, BadChunksChangeNothing)
     std::memset (static_cast<char*> (zeroLength.getData()) + 4, 0, 4);
     auto topBit = chunkOf (good);
     static_cast<unsigned char*> (topBit.getData())[7] |= 0x80;
+    // Found by fuzzing: the framework's XML parser read past the end of this text.
+    juce::MemoryBlock invalidUtf8;
+    {
+        const juce::String head ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <TORVEL presetName=\"Old\"><PARAM id=\"xlow\" valu");
+        juce::MemoryBlock text (head.toRawUTF8(), head.getNumBytesAsUTF8());
+        for (int i = 0; i < 100; ++i)
+            text.append ("\xf9", 1);
+        const juce::uint32 magic = 0x21324356, length = (juce::uint32) text.getSize();
+        invalidUtf8.append (&magic, 4);
+        invalidUtf8.append (&length, 4);
+        invalidUtf8.append (text.getData(), text.getSize());
+    }
     auto cutOff = chunkOf (good);
     cutOff.setSize (cutOff.getSize() / 2); // the stored length now exceeds the data
 
@@ -157,6 +169,7 @@ TEST (StateRestore, BadChunksChangeNothing)
         { "cut-off document", cutOff },
         { "unparsable XML", chunkOf ("<?xml version=\"1.0\"?><TORVEL <<<") },
         { "foreign root", chunkOf (stateXml ("OTHERPLUGIN", "", param ("mezcla", "10"))) },
+        { "invalid UTF-8 running to the end", invalidUtf8 },
     };
 
     for (const auto& c : cases)

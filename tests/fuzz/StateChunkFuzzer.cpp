@@ -6,12 +6,16 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 
 namespace
 {
 TorvelAudioProcessor* processor = nullptr;
 }
+
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -30,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     TorvelAudioProcessor copy;
     copy.setStateInformation (saved.getData(), (int) saved.getSize());
+    // Values pass through text and the skewed ranges: equal up to float rounding.
     for (int i = 0; i < processor->getParameters().size(); ++i)
-        if (copy.getParameters()[i]->getValue() != processor->getParameters()[i]->getValue())
+        if (std::abs (copy.getParameters()[i]->getValue() - processor->getParameters()[i]->getValue()) > 1.0e-5f)
             std::abort();
     return 0;
 }
