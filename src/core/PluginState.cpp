@@ -90,9 +90,23 @@ juce::ValueTree stateFromXml (const juce::XmlElement& xml)
     if (! xml.getTagName().equalsIgnoreCase (StateIds::root.toString()))
         return {};
 
-    // Keep the tree's type exactly `TORVEL`, whatever the case of the stored root.
-    const auto parsed = juce::ValueTree::fromXml (xml);
+    // Built attribute by attribute, so that the type is exactly `TORVEL` whatever the stored
+    // case, and a name repeated in the text leaves one property (the last), never two.
+    const auto copyAttributes = [] (const juce::XmlElement& from, juce::ValueTree& to)
+    {
+        for (int i = 0; i < from.getNumAttributes(); ++i)
+            to.setProperty (from.getAttributeName (i), from.getAttributeValue (i), nullptr);
+    };
+
     juce::ValueTree tree (StateIds::root);
-    tree.copyPropertiesAndChildrenFrom (parsed, nullptr);
+    copyAttributes (xml, tree);
+    for (const auto* element : xml.getChildIterator())
+    {
+        if (element->isTextElement())
+            continue;
+        juce::ValueTree child (element->getTagName());
+        copyAttributes (*element, child);
+        tree.appendChild (child, nullptr);
+    }
     return tree;
 }

@@ -213,6 +213,9 @@ TEST (StateRestore, AcceptedChunksFollowTheRules)
           { { "mid_from", 400 }, { "mid_to", 5000 } } },
         { "version 2 is not migrated", stateXml ("TORVEL", "stateVersion=\"2\"", param ("xlow", "250")),
           { { "mid_from", 180 } } },
+        // Found by fuzzing: a repeated attribute must not leave two ids on one entry.
+        { "repeated attribute", stateXml ("TORVEL", "", "<PARAM id=\"xlow\"  id=\"xhigh\" value=\"5000\"/>"),
+          { { "xhigh", 5000 }, { "xlow", 180 } } },
     };
 
     for (const auto& c : cases)
@@ -367,3 +370,4 @@ TEST (MigrateState, CopyParamIfMissingRules)
     EXPECT_EQ ((int) migrateState (tree)[StateIds::stateVersion], 2);
 }
 } // namespace
+

@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -19,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    static juce::ScopedJuceInitialiser_GUI juceRuntime;
-    static TorvelAudioProcessor instance;
-    processor = &instance;
+    // Kept alive until the process ends: the fuzzer exits without unwinding them.
+    new juce::ScopedJuceInitialiser_GUI();
+    processor = new TorvelAudioProcessor();
     presetFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
                      .getChildFile ("torvel-fuzz-" + juce::String (juce::Time::currentTimeMillis()) + ".tvpreset");
     return 0;

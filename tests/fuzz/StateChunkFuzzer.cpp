@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -19,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    static juce::ScopedJuceInitialiser_GUI juceRuntime;
-    static TorvelAudioProcessor instance;
-    processor = &instance;
+    // Kept alive until the process ends: the fuzzer exits without unwinding them.
+    new juce::ScopedJuceInitialiser_GUI();
+    processor = new TorvelAudioProcessor();
     return 0;
 }
 
@@ -37,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // Values pass through text and the skewed ranges: equal up to float rounding.
     for (int i = 0; i < processor->getParameters().size(); ++i)
         if (std::abs (copy.getParameters()[i]->getValue() - processor->getParameters()[i]->getValue()) > 1.0e-5f)
+        {
+            std::fprintf (stderr, "parameter %d restored as %f, saved as %f\n", i, copy.getParameters()[i]->getValue(),
+                          processor->getParameters()[i]->getValue());
             std::abort();
+        }
     return 0;
 }
