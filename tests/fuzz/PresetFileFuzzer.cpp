@@ -11,6 +11,7 @@
 
 namespace
 {
+juce::ScopedJuceInitialiser_GUI* juceRuntime = nullptr;
 TorvelAudioProcessor* processor = nullptr;
 juce::File presetFile;
 } // namespace
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // Kept alive until the process ends: the fuzzer exits without unwinding them.
-    new juce::ScopedJuceInitialiser_GUI();
+    juceRuntime = new juce::ScopedJuceInitialiser_GUI();
     processor = new TorvelAudioProcessor();
     presetFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
                      .getChildFile ("torvel-fuzz-" + juce::String (juce::Time::currentTimeMillis()) + ".tvpreset");

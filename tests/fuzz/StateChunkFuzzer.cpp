@@ -12,6 +12,7 @@
 
 namespace
 {
+juce::ScopedJuceInitialiser_GUI* juceRuntime = nullptr;
 TorvelAudioProcessor* processor = nullptr;
 }
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // Kept alive until the process ends: the fuzzer exits without unwinding them.
-    new juce::ScopedJuceInitialiser_GUI();
+    juceRuntime = new juce::ScopedJuceInitialiser_GUI();
     processor = new TorvelAudioProcessor();
     return 0;
 }
