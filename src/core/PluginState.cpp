@@ -5,12 +5,30 @@
 #include <limits>
 #include <cstdlib>
 
+namespace
+{
+// Our documents hold one processing instruction at most: the leading XML declaration. The
+// framework's parser loops forever on one followed by text inside an element, so any other
+// is refused before it parses.
+bool hasInnerProcessingInstruction (const juce::String& xml)
+{
+    auto body = xml.trimStart();
+    if (body.startsWith ("<?"))
+        body = body.fromFirstOccurrenceOf ("?>", false, false);
+    return body.contains ("<?");
+}
+} // namespace
+
 std::unique_ptr<juce::XmlElement> parseUtf8Xml (const char* text, size_t numBytes)
 {
     if (text == nullptr || numBytes == 0 || numBytes > (size_t) std::numeric_limits<int>::max()
         || ! juce::CharPointer_UTF8::isValidString (text, (int) numBytes))
         return nullptr;
-    return juce::parseXML (juce::String::fromUTF8 (text, (int) numBytes));
+
+    const auto xml = juce::String::fromUTF8 (text, (int) numBytes);
+    if (hasInnerProcessingInstruction (xml))
+        return nullptr;
+    return juce::parseXML (xml);
 }
 
 std::unique_ptr<juce::XmlElement> decodeStateChunk (const void* data, int sizeInBytes)

@@ -170,6 +170,9 @@ TEST (StateRestore, BadChunksChangeNothing)
         { "unparsable XML", chunkOf ("<?xml version=\"1.0\"?><TORVEL <<<") },
         { "foreign root", chunkOf (stateXml ("OTHERPLUGIN", "", param ("mezcla", "10"))) },
         { "invalid UTF-8 running to the end", invalidUtf8 },
+        // Found by fuzzing: the framework's XML parser never returned from this one.
+        { "processing instruction inside an element",
+          chunkOf ("<?xml version=\"1.0\"?><TORVEL><PARAM id=\"mezcla\" value=\"1\"/><?pi x?>text</TORVEL>") },
     };
 
     for (const auto& c : cases)
