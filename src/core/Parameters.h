@@ -69,7 +69,7 @@ struct ParameterSpec
 // All 38 parameters in host order.
 const std::vector<ParameterSpec>& parameterTable();
 
-// The spec of one ID, or nullptr when the ID is unknown.
+// The table entry of one ID, or nullptr when the ID is unknown.
 const ParameterSpec* findParameterSpec (const juce::String& id);
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
