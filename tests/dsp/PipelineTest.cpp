@@ -280,3 +280,46 @@ TEST_F (QualitySwitch, AChangeUndoneWithinTheFadeDoesNotSwitch)
     EXPECT_EQ (measure::maxDifference (expected, output, 0, 6 * block, 20 * block), 0.0);
 }
 } // namespace
+
+namespace
+{
+// Every parameter moved at random between blocks, at several rates and block sizes: the
+// output stays finite, bounded and free of denormals.
+TEST (PipelineFuzz, RandomParameterChangesKeepTheOutputSound)
+{
+    juce::Random random (20261214);
+    for (double rate : { 44100.0, 96000.0, 192000.0 })
+        for (int block : { 1, 64, 480 })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, block " + juce::String (block));
+            ProcessorHarness h;
+            h.prepare (rate, block);
+            auto& processor = h.processor();
+
+            for (int round = 0; round < 40; ++round)
+            {
+                for (int k = 0; k < 6; ++k)
+                {
+                    auto* p = processor.getParameters()[random.nextInt (processor.getParameters().size())];
+                    p->setValueNotifyingHost (random.nextFloat());
+                }
+
+                auto buffer = measure::noise<double> (2, 512, 0.9, round);
+                if (round % 7 == 3)
+                    buffer.clear(); // silence lets states decay toward denormals
+                h.process (buffer, block);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    {
+                        const double y = buffer.getSample (ch, i);
+                        ASSERT_TRUE (std::isfinite (y)) << "round " << round;
+                        ASSERT_NE (std::fpclassify (y), FP_SUBNORMAL) << "round " << round;
+                        // Input +24, level +12, lift +12 and output +24 dB allow about 72 dB of gain.
+                        ASSERT_LT (std::abs (y), 0.9 * 4000.0 * 2.0) << "round " << round;
+                    }
+            }
+            runPendingMessages (1);
+        }
+}
+} // namespace
