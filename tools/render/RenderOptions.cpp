@@ -174,6 +174,14 @@ ParseResult parseRenderOptions (const juce::StringArray& args)
             out = args[++i];
             return true;
         };
+        const auto wholeNumberIn = [&] (int lowest, int highest) -> std::optional<int>
+        {
+            juce::String text;
+            const auto n = needValue (text) ? parseInteger (text) : std::nullopt;
+            if (n && *n >= lowest && *n <= highest)
+                return n;
+            return std::nullopt;
+        };
 
         if (arg == "--help" || arg == "-h")
             o.showHelp = true;
@@ -210,9 +218,8 @@ ParseResult parseRenderOptions (const juce::StringArray& args)
         }
         else if (arg == "--block")
         {
-            juce::String text;
-            const auto n = needValue (text) ? parseInteger (text) : std::nullopt;
-            if (! n || *n < 1 || *n > 65536)
+            const auto n = wholeNumberIn (1, 65536);
+            if (! n)
                 return fail ("--block takes a whole number from 1 to 65536");
             o.blockSize = *n;
         }
@@ -229,9 +236,8 @@ ParseResult parseRenderOptions (const juce::StringArray& args)
         }
         else if (arg == "--rate")
         {
-            juce::String text;
-            const auto n = needValue (text) ? parseInteger (text) : std::nullopt;
-            if (! n || *n < 8000 || *n > 384000)
+            const auto n = wholeNumberIn (8000, 384000);
+            if (! n)
                 return fail ("--rate takes a sample rate from 8000 to 384000 Hz");
             o.demoRate = *n;
         }
