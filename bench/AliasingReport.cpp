@@ -37,7 +37,8 @@ double strongestAliasDb (int quality, double frequency)
     juce::AudioBuffer<float> buffer (2, (int) rate);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (ch, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / rate));
+            buffer.setSample (ch, i,
+                              0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / rate));
     juce::MidiBuffer midi;
     for (int start = 0; start < buffer.getNumSamples(); start += 512)
     {

@@ -101,8 +101,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         switch (spec.kind)
         {
             case ParameterKind::floating:
-                layout.add (std::make_unique<juce::AudioParameterFloat> (pid, spec.name, spec.range(),
-                                                                         spec.defaultValue));
+                layout.add (
+                    std::make_unique<juce::AudioParameterFloat> (pid, spec.name, spec.range(), spec.defaultValue));
                 break;
             case ParameterKind::boolean:
                 layout.add (std::make_unique<juce::AudioParameterBool> (pid, spec.name, spec.defaultValue > 0.5f));
@@ -119,10 +119,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
 const juce::StringArray& curveTypeLabels()
 {
-    static const juce::StringArray labels = [] {
+    static const juce::StringArray labels = []
+    {
         juce::StringArray a;
-        for (auto* s : { "COLADA", "ESTAÑO", "CUARZO", "NÚCLEO", "BRASA", "LLAMA", "DOBLEZ", "CHISPA", "ALEACIÓN",
-                         "ACERO" })
+        for (auto* s :
+             { "COLADA", "ESTAÑO", "CUARZO", "NÚCLEO", "BRASA", "LLAMA", "DOBLEZ", "CHISPA", "ALEACIÓN", "ACERO" })
             a.add (juce::String::fromUTF8 (s));
         return a;
     }();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstdlib>
+#include <limits>
 
 namespace
 {
@@ -77,7 +77,8 @@ bool isNonFiniteNumber (const juce::var& value)
 void copyParamIfMissing (juce::ValueTree& tree, const juce::String& oldId, const juce::String& newId)
 {
     const auto old = tree.getChildWithProperty (StateIds::id, oldId);
-    if (! old.isValid() || ! old.hasProperty (StateIds::value) || tree.getChildWithProperty (StateIds::id, newId).isValid())
+    if (! old.isValid() || ! old.hasProperty (StateIds::value)
+        || tree.getChildWithProperty (StateIds::id, newId).isValid())
         return;
 
     juce::ValueTree copy (StateIds::param);

@@ -30,7 +30,8 @@ juce::Array<juce::File> listPresets (const juce::File& folder)
     if (folder.isDirectory())
         files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + extension);
 
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+    std::sort (files.begin(), files.end(),
+               [] (const juce::File& a, const juce::File& b)
                { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
     return files;
 }
@@ -65,7 +66,8 @@ PresetMenu::PresetMenu (bool english, const juce::File& folder)
 
     items.push_back ({ Kind::separator, 0, {}, false });
     items.push_back ({ Kind::item, saveItem, text ("Save preset...", "Guardar preset..."), true });
-    items.push_back ({ Kind::item, openFolderItem, text ("Open the presets folder", "Abrir la carpeta de presets"), true });
+    items.push_back (
+        { Kind::item, openFolderItem, text ("Open the presets folder", "Abrir la carpeta de presets"), true });
 }
 
 PresetMenu::Action PresetMenu::actionFor (int itemId) const

@@ -146,8 +146,8 @@ void TorvelAudioProcessor::loadInitPreset()
     undoManager.beginNewTransaction();
 
     for (auto* p : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr
-                                                                        && ! Presets::isPresetExcluded (ranged->paramID))
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+            ranged != nullptr && ! Presets::isPresetExcluded (ranged->paramID))
         {
             ranged->beginChangeGesture();
             ranged->setValueNotifyingHost (ranged->getDefaultValue());

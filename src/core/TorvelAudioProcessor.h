@@ -13,10 +13,10 @@ class ReaperEmbed;
 // JUCE 7's VST3 wrapper finds the client extensions by casting the processor itself, so
 // the processor is the extensions object the wrapper sees and forwards every query to the
 // one object getVST3ClientExtensions() creates on first use.
-class TorvelAudioProcessor : public juce::AudioProcessor
-    , public juce::VST3ClientExtensions
-    , private juce::Timer
-    , private ProcessingPipeline::LatencyListener
+class TorvelAudioProcessor : public juce::AudioProcessor,
+                             public juce::VST3ClientExtensions,
+                             private juce::Timer,
+                             private ProcessingPipeline::LatencyListener
 {
 public:
     TorvelAudioProcessor();

@@ -21,8 +21,8 @@ struct MeterValues
     static void raise (std::atomic<float>& stored, float db) noexcept
     {
         float current = stored.load (std::memory_order_relaxed);
-        while (db > current && ! stored.compare_exchange_weak (current, db, std::memory_order_release,
-                                                                std::memory_order_relaxed))
+        while (db > current
+               && ! stored.compare_exchange_weak (current, db, std::memory_order_release, std::memory_order_relaxed))
         {
         }
     }

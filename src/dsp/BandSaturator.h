@@ -23,11 +23,11 @@ public:
     // Smoothed per-sample values the band processing needs.
     struct Controls
     {
-        double fundir = 0.0;    // 0 = ADD, 1 = MELT
+        double fundir = 0.0; // 0 = ADD, 1 = MELT
         double calorDb = 0.0;
         double nivelGain = 1.0; // linear
         double liftGain = 1.0;
-        double level = 0.001;   // smoothed band level from the lift detector
+        double level = 0.001; // smoothed band level from the lift detector
         double modeFade = 1.0;
     };
 

@@ -11,8 +11,7 @@ void BandSplitter::prepare (double newRate) noexcept
     reset();
 }
 
-template <typename Function>
-void BandSplitter::forEachSection (Function&& f) noexcept
+template <typename Function> void BandSplitter::forEachSection (Function&& f) noexcept
 {
     for (auto& c : channels)
     {
@@ -32,8 +31,8 @@ void BandSplitter::reset() noexcept
 
 bool BandSplitter::controlUpdate (const EngineParams& p) noexcept
 {
-    const auto target = sanitiseCrossovers (
-        { p.lowCrossoverHz, p.midFromHz, p.midToHz, p.highCrossoverHz, p.highToHz }, upperLimit);
+    const auto target = sanitiseCrossovers ({ p.lowCrossoverHz, p.midFromHz, p.midToHz, p.highCrossoverHz, p.highToHz },
+                                            upperLimit);
 
     bool moved = false;
     for (int k = 0; k < numStages; ++k)
@@ -76,7 +75,8 @@ void BandSplitter::refreshCoefficients() noexcept
                 c.allpasses[firstAllpassOfStage (k) + j].setCutoff (f[k], rate);
         }
 
-    const auto gapShare = [] (double upper, double lower) { return std::clamp (3.0 * std::log2 (upper / lower), 0.0, 1.0); };
+    const auto gapShare = [] (double upper, double lower)
+    { return std::clamp (3.0 * std::log2 (upper / lower), 0.0, 1.0); };
     gaps[0] = gapShare (f[1], f[0]);
     gaps[1] = gapShare (f[3], f[2]);
     gaps[2] = gapShare (upperLimit, f[4]);

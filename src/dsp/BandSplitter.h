@@ -72,8 +72,7 @@ private:
 
     void refreshCoefficients() noexcept;
 
-    template <typename Function>
-    void forEachSection (Function&& f) noexcept;
+    template <typename Function> void forEachSection (Function&& f) noexcept;
 
     double rate = 48000.0;
     double upperLimit = 20000.0;

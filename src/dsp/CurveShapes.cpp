@@ -111,8 +111,7 @@ double integral (int type, double x) noexcept
             const double x2 = x * x, x4 = x2 * x2;
             return x2 / 2.0 - x4 * x4 / 56.0;
         }
-        case 3:
-            return (2.0 / pi) * (x * std::atan (pi * x / 2.0) - std::log1p (piSquaredOverFour * x * x) / pi);
+        case 3: return (2.0 / pi) * (x * std::atan (pi * x / 2.0) - std::log1p (piSquaredOverFour * x * x) / pi);
         case 4: return x >= 0.0 ? logCosh (x) : 4.0 * logCosh (x / 2.0);
         case 5: return x * std::erf (x * sqrtPiOverTwo) + (2.0 / pi) * std::expm1 (-piOverFour * x * x);
         case 6:

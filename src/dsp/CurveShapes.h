@@ -15,7 +15,7 @@ struct Values
 
 int clampType (int type) noexcept;
 
-double restBias (int type) noexcept;      // T
+double restBias (int type) noexcept;       // T
 double asymmetryScale (int type) noexcept; // k
 
 double value (int type, double x) noexcept;

@@ -4,8 +4,8 @@
 
 std::unique_ptr<Oversampler> createOversampler (int factorExponent, int maximumBlockSize)
 {
-    auto os = std::make_unique<Oversampler> (2, (size_t) factorExponent, Oversampler::filterHalfBandFIREquiripple,
-                                             true, true);
+    auto os = std::make_unique<Oversampler> (2, (size_t) factorExponent, Oversampler::filterHalfBandFIREquiripple, true,
+                                             true);
     os->initProcessing ((size_t) maximumBlockSize);
     return os;
 }

@@ -20,8 +20,7 @@ void configureCurve (SaturationCurve& c, double drive, double par, double hardne
     c.slope0 = at.slope;
     c.integral0 = at.integral;
 
-    c.weight = c.hardness <= 0.0 ? 1.0
-                                 : (1.0 - c.hardness) * c.slope0 / ((1.0 - c.hardness) * c.slope0 + c.hardness);
+    c.weight = c.hardness <= 0.0 ? 1.0 : (1.0 - c.hardness) * c.slope0 / ((1.0 - c.hardness) * c.slope0 + c.hardness);
 }
 
 double residue (const SaturationCurve& c, double u) noexcept

@@ -38,7 +38,8 @@ void SubOctaveGenerator::prepare (double rate) noexcept
 
 void SubOctaveGenerator::reset() noexcept
 {
-    for (auto* s : { &inputHighpass, &inputLowpass1, &inputLowpass2, &outputLowpass1, &outputLowpass2, &outputHighpass })
+    for (auto* s :
+         { &inputHighpass, &inputLowpass1, &inputLowpass2, &outputLowpass1, &outputLowpass2, &outputHighpass })
         s->reset();
     fast.value = slow.value = 0.0;
     fast.holdCounter = slow.holdCounter = 0;
@@ -69,6 +70,7 @@ double SubOctaveGenerator::process (double x) noexcept
 
 void SubOctaveGenerator::flushTinyStates() noexcept
 {
-    for (auto* s : { &inputHighpass, &inputLowpass1, &inputLowpass2, &outputLowpass1, &outputLowpass2, &outputHighpass })
+    for (auto* s :
+         { &inputHighpass, &inputLowpass1, &inputLowpass2, &outputLowpass1, &outputLowpass2, &outputHighpass })
         s->flushTiny();
 }

@@ -20,7 +20,8 @@ float dot (const float* a, const float* b, int length) noexcept
     for (int i = 0; i < length; i += 8)
         for (int k = 0; k < 8; ++k)
             partial[k] += a[i + k] * b[i + k];
-    return ((partial[0] + partial[4]) + (partial[1] + partial[5])) + ((partial[2] + partial[6]) + (partial[3] + partial[7]));
+    return ((partial[0] + partial[4]) + (partial[1] + partial[5]))
+           + ((partial[2] + partial[6]) + (partial[3] + partial[7]));
 }
 } // namespace
 

@@ -100,12 +100,8 @@ TEST_P (ParameterSet, MatchesTheTableInHostOrder)
             EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (p), nullptr);
             EXPECT_EQ (p->getNormalisableRange().interval, 0.0f);
             break;
-        case Kind::boolean:
-            EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (p), nullptr);
-            break;
-        case Kind::choice:
-            EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (p), nullptr);
-            break;
+        case Kind::boolean: EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (p), nullptr); break;
+        case Kind::choice: EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (p), nullptr); break;
     }
 
     EXPECT_FLOAT_EQ (p->getNormalisableRange().start, e.minValue);

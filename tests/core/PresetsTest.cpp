@@ -1,5 +1,5 @@
-#include "core/Parameters.h"
 #include "core/Presets.h"
+#include "core/Parameters.h"
 #include "core/TorvelAudioProcessor.h"
 #include "support/ProcessorHarness.h"
 #include "support/ScopedHome.h"
@@ -96,9 +96,9 @@ TEST_F (PresetFiles, LoadTakesTheNameFromTheFileAndLeavesSessionSwitches)
 TEST_F (PresetFiles, VersionOnePresetsMigrateAndValuesAreLimited)
 {
     TorvelAudioProcessor p;
-    ASSERT_TRUE (p.loadPreset (writePreset ("Old.tvpreset", param ("xlow", "150") + param ("xhigh", "2500")
-                                                                 + param ("lo_tipo", "3.7") + param ("salida", "80")
-                                                                 + param ("mezcla", "nan"),
+    ASSERT_TRUE (p.loadPreset (writePreset ("Old.tvpreset",
+                                            param ("xlow", "150") + param ("xhigh", "2500") + param ("lo_tipo", "3.7")
+                                                + param ("salida", "80") + param ("mezcla", "nan"),
                                             "")));
     // Skewed ranges round-trip through the normalised value: allow float rounding.
     EXPECT_NEAR (rawValue (p, "mid_from"), 150.0f, 1e-2f);
@@ -107,9 +107,8 @@ TEST_F (PresetFiles, VersionOnePresetsMigrateAndValuesAreLimited)
     EXPECT_EQ (rawValue (p, "salida"), 24.0f);
     EXPECT_EQ (rawValue (p, "mezcla"), 100.0f);
 
-    ASSERT_TRUE (p.loadPreset (writePreset ("Old2.tvpreset", param ("xlow", "150") + param ("xhigh", "2500")
-                                                                  + param ("mid_to", "9000"),
-                                            "")));
+    ASSERT_TRUE (p.loadPreset (
+        writePreset ("Old2.tvpreset", param ("xlow", "150") + param ("xhigh", "2500") + param ("mid_to", "9000"), "")));
     EXPECT_NEAR (rawValue (p, "mid_to"), 9000.0f, 1e-2f);
 }
 
@@ -163,8 +162,8 @@ TEST_F (PresetFiles, UndoAfterALoadRestoresEveryParameterButNotTheName)
     setValue (p, "xlow", 220);
     p.parameters.copyState();
 
-    ASSERT_TRUE (p.loadPreset (writePreset ("Loud.tvpreset", param ("lo_calor", "20") + param ("xlow", "500")
-                                                                  + param ("mezcla", "60"))));
+    ASSERT_TRUE (p.loadPreset (
+        writePreset ("Loud.tvpreset", param ("lo_calor", "20") + param ("xlow", "500") + param ("mezcla", "60"))));
     ASSERT_TRUE (p.undoManager.undo());
     EXPECT_EQ (rawValue (p, "lo_calor"), 3.0f);
     EXPECT_NEAR (rawValue (p, "xlow"), 220.0f, 1e-2f);
@@ -220,14 +219,17 @@ TEST_F (PresetFiles, MenuWithoutPresetsDoesNotCreateTheFolder)
         const auto& e = menu.entries();
         ASSERT_EQ (e.size(), 7u);
         EXPECT_EQ (e[0].id, 1);
-        EXPECT_EQ (e[0].text, english ? juce::String ("Init (default settings)") : juce::String ("Init (valores por defecto)"));
+        EXPECT_EQ (e[0].text,
+                   english ? juce::String ("Init (default settings)") : juce::String ("Init (valores por defecto)"));
         EXPECT_EQ (e[2].kind, PresetMenu::Entry::Kind::header);
         EXPECT_EQ (e[2].text, english ? juce::String ("My presets") : juce::String ("Mis presets"));
         EXPECT_EQ (e[3].id, 2);
         EXPECT_FALSE (e[3].enabled);
-        EXPECT_EQ (e[3].text, english ? juce::String ("(none yet)") : juce::String::fromUTF8 ("(todavía no hay ninguno)"));
+        EXPECT_EQ (e[3].text,
+                   english ? juce::String ("(none yet)") : juce::String::fromUTF8 ("(todavía no hay ninguno)"));
         EXPECT_EQ (e[5].text, english ? juce::String ("Save preset...") : juce::String ("Guardar preset..."));
-        EXPECT_EQ (e[6].text, english ? juce::String ("Open the presets folder") : juce::String ("Abrir la carpeta de presets"));
+        EXPECT_EQ (e[6].text,
+                   english ? juce::String ("Open the presets folder") : juce::String ("Abrir la carpeta de presets"));
         EXPECT_EQ (menu.actionFor (2).kind, PresetMenu::Action::Kind::none);
     }
 

@@ -143,7 +143,8 @@ TEST (StateRestore, BadChunksChangeNothing)
     // Found by fuzzing: the framework's XML parser read past the end of this text.
     juce::MemoryBlock invalidUtf8;
     {
-        const juce::String head ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <TORVEL presetName=\"Old\"><PARAM id=\"xlow\" valu");
+        const juce::String head (
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <TORVEL presetName=\"Old\"><PARAM id=\"xlow\" valu");
         juce::MemoryBlock text (head.toRawUTF8(), head.getNumBytesAsUTF8());
         for (int i = 0; i < 100; ++i)
             text.append ("\xf9", 1);
@@ -201,23 +202,28 @@ TEST (StateRestore, AcceptedChunksFollowTheRules)
         { "nan gives the default",
           stateXml ("TORVEL", "stateVersion=\"2\"", param ("mezcla", "nan") + param ("lo_calor", "NaN")),
           { { "mezcla", 100 }, { "lo_calor", 0 } } },
-        { "infinity gives the default", stateXml ("TORVEL", "stateVersion=\"2\"", param ("xlow", "inf")),
+        { "infinity gives the default",
+          stateXml ("TORVEL", "stateVersion=\"2\"", param ("xlow", "inf")),
           { { "xlow", 180 } } },
         { "out of range is limited",
           stateXml ("TORVEL", "stateVersion=\"2\"", param ("salida", "99") + param ("lo_tipo", "40")),
           { { "salida", 24 }, { "lo_tipo", 9 } } },
-        { "missing entries take defaults", stateXml ("TORVEL", "stateVersion=\"2\"", param ("mezcla", "10")),
+        { "missing entries take defaults",
+          stateXml ("TORVEL", "stateVersion=\"2\"", param ("mezcla", "10")),
           { { "salida", 0 }, { "calidad", 1 } } },
         { "version 1 gets the mid band from the crossovers",
           stateXml ("TORVEL", "", param ("xlow", "250") + param ("xhigh", "5000")),
           { { "mid_from", 250 }, { "mid_to", 5000 } } },
         { "version 1 keeps a mid_from it has",
-          stateXml ("TORVEL", "stateVersion=\"1\"", param ("xlow", "250") + param ("xhigh", "5000") + param ("mid_from", "400")),
+          stateXml ("TORVEL", "stateVersion=\"1\"",
+                    param ("xlow", "250") + param ("xhigh", "5000") + param ("mid_from", "400")),
           { { "mid_from", 400 }, { "mid_to", 5000 } } },
-        { "version 2 is not migrated", stateXml ("TORVEL", "stateVersion=\"2\"", param ("xlow", "250")),
+        { "version 2 is not migrated",
+          stateXml ("TORVEL", "stateVersion=\"2\"", param ("xlow", "250")),
           { { "mid_from", 180 } } },
         // Found by fuzzing: a repeated attribute must not leave two ids on one entry.
-        { "repeated attribute", stateXml ("TORVEL", "", "<PARAM id=\"xlow\"  id=\"xhigh\" value=\"5000\"/>"),
+        { "repeated attribute",
+          stateXml ("TORVEL", "", "<PARAM id=\"xlow\"  id=\"xhigh\" value=\"5000\"/>"),
           { { "xhigh", 5000 }, { "xlow", 180 } } },
     };
 
@@ -246,9 +252,9 @@ TEST (StateRestore, EditorSizeOnlyWhenBothAreInRange)
         int width, height;
     };
     const Case cases[] = {
-        { "uiW=\"900\" uiH=\"600\"", 900, 600 },      { "uiW=\"0\" uiH=\"600\"", 111, 222 },
-        { "uiW=\"900\" uiH=\"20001\"", 111, 222 },     { "uiW=\"900\"", 111, 222 },
-        { "uiW=\"20000\" uiH=\"1\"", 20000, 1 },      { "uiW=\"-5\" uiH=\"-5\"", 111, 222 },
+        { "uiW=\"900\" uiH=\"600\"", 900, 600 },   { "uiW=\"0\" uiH=\"600\"", 111, 222 },
+        { "uiW=\"900\" uiH=\"20001\"", 111, 222 }, { "uiW=\"900\"", 111, 222 },
+        { "uiW=\"20000\" uiH=\"1\"", 20000, 1 },   { "uiW=\"-5\" uiH=\"-5\"", 111, 222 },
     };
     for (const auto& c : cases)
     {
@@ -359,12 +365,13 @@ TEST (Undo, TransactionsAndMerging)
 TEST (MigrateState, CopyParamIfMissingRules)
 {
     juce::ValueTree tree (StateIds::root);
-    tree.appendChild (juce::ValueTree (StateIds::param, { { StateIds::id, "xlow" }, { StateIds::value, 300 } }), nullptr);
+    tree.appendChild (juce::ValueTree (StateIds::param, { { StateIds::id, "xlow" }, { StateIds::value, 300 } }),
+                      nullptr);
     tree.appendChild (juce::ValueTree (StateIds::param, { { StateIds::id, "xhigh" } }), nullptr);
 
     copyParamIfMissing (tree, "xlow", "mid_from");
     copyParamIfMissing (tree, "xlow", "mid_from"); // already there now
-    copyParamIfMissing (tree, "xhigh", "mid_to"); // no value to copy
+    copyParamIfMissing (tree, "xhigh", "mid_to");  // no value to copy
     copyParamIfMissing (tree, "nothing", "hi_to");
 
     EXPECT_EQ (tree.getNumChildren(), 3);
@@ -373,4 +380,3 @@ TEST (MigrateState, CopyParamIfMissingRules)
     EXPECT_EQ ((int) migrateState (tree)[StateIds::stateVersion], 2);
 }
 } // namespace
-

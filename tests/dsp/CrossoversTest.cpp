@@ -1,5 +1,5 @@
-#include "dsp/BandSplitter.h"
 #include "dsp/Crossovers.h"
+#include "dsp/BandSplitter.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +26,26 @@ TEST (SanitiseCrossovers, CasesFromTheEdgeList)
         { "defaults at 44.1 kHz x1", { 180, 180, 3200, 3200, 20000 }, 19845, { 180, 180, 3200, 3200, 19845 } },
         { "defaults at 44.1 kHz x2", { 180, 180, 3200, 3200, 20000 }, 20000, { 180, 180, 3200, 3200, 20000 } },
         { "mid_to below mid_from", { 180, 500, 300, 3200, 20000 }, 20000, { 180, 500, 1000, 3200, 20000 } },
-        { "xhigh above hi_to / 2^(1/3)", { 180, 180, 3200, 10000, 11000 }, 20000,
+        { "xhigh above hi_to / 2^(1/3)",
+          { 180, 180, 3200, 10000, 11000 },
+          20000,
           { 180, 180, 3200, 10000, 10000 * third } },
-        { "xhigh lowered when hi_to would pass U", { 180, 180, 3200, 12000, 12000 }, 14000,
+        { "xhigh lowered when hi_to would pass U",
+          { 180, 180, 3200, 12000, 12000 },
+          14000,
           { 180, 180, 3200, 14000 / third, 14000 } },
-        { "non-finite values become 1000 Hz", { nan, inf, -inf, 3200, 20000 }, 20000,
+        { "non-finite values become 1000 Hz",
+          { nan, inf, -inf, 3200, 20000 },
+          20000,
           { 1000, 1000, 2000, 3200, 20000 } },
         { "below 20 Hz", { 5, 10, 15, 3200, 20000 }, 20000, { 20, 20, 40, 3200, 20000 } },
-        { "mid_from below xlow is raised to it", { 400, 200, 3200, 3200, 20000 }, 20000,
+        { "mid_from below xlow is raised to it",
+          { 400, 200, 3200, 3200, 20000 },
+          20000,
           { 400, 400, 3200, 3200, 20000 } },
-        { "everything above U", { 30000, 30000, 30000, 30000, 30000 }, 19845,
+        { "everything above U",
+          { 30000, 30000, 30000, 30000, 30000 },
+          19845,
           { 19845 / third / 2, 19845 / third / 2, 19845 / third, 19845 / third, 19845 } },
         { "xhigh below mid_to is raised", { 180, 180, 3200, 1000, 20000 }, 20000, { 180, 180, 3200, 3200, 20000 } },
     };
@@ -71,11 +81,8 @@ struct GapCase
 TEST (BandSplitterGaps, ShareGrowsWithWidthUpToAThirdOfAnOctave)
 {
     const GapCase cases[] = {
-        { 300, 300, 0.0 },
-        { 300, 300 * std::pow (2.0, 1.0 / 6.0), 0.5 },
-        { 300, 300 * third, 1.0 },
-        { 300, 1200, 1.0 },
-        { 300, 300 * std::pow (2.0, 1.0 / 12.0), 0.25 },
+        { 300, 300, 0.0 },  { 300, 300 * std::pow (2.0, 1.0 / 6.0), 0.5 },   { 300, 300 * third, 1.0 },
+        { 300, 1200, 1.0 }, { 300, 300 * std::pow (2.0, 1.0 / 12.0), 0.25 },
     };
 
     for (const auto& c : cases)

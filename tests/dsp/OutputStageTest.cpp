@@ -274,7 +274,7 @@ TEST (AnalysisFifo, MonoOutputIsWrittenUnchanged)
 
 TEST (WholePath, MixZeroIsTheInputThroughAllpassesAndOversamplingFilters)
 {
-    const Settings heavy { { "mezcla", 0 }, { "lo_calor", 24 }, { "mid_calor", 24 }, { "hi_calor", 24 },
+    const Settings heavy { { "mezcla", 0 },   { "lo_calor", 24 }, { "mid_calor", 24 }, { "hi_calor", 24 },
                            { "lo_sub", 100 }, { "clip", 1 },      { "techo", -12 },    { "levantar", 12 } };
     for (int quality : { 0, 1, 2 })
     {
@@ -297,8 +297,8 @@ TEST (WholePath, MixZeroIsTheInputThroughAllpassesAndOversamplingFilters)
 
 TEST (WholePath, DeltaIgnoresInputGainLevelAndLift)
 {
-    auto h = makeProcessor ({ { "delta", 1 }, { "entrada", 12 }, { "mid_nivel", 6 }, { "lo_nivel", -6 },
-                              { "levantar", 12 } }, rate);
+    auto h = makeProcessor (
+        { { "delta", 1 }, { "entrada", 12 }, { "mid_nivel", 6 }, { "lo_nivel", -6 }, { "levantar", 12 } }, rate);
     const auto out = h->render (measure::noise<double> (2, 24000, 0.1), 512);
     EXPECT_LT (peak (out, 0, 24000), 1e-12);
 

@@ -23,28 +23,28 @@ __attribute__ ((noinline)) void noteAllocation() noexcept
 
 extern "C"
 {
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
 
-void* malloc (size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
+    void* malloc (size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
 
-void* calloc (size_t count, size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
+    void* calloc (size_t count, size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (count, size);
+    }
 
-void* realloc (void* p, size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (p, size);
-}
+    void* realloc (void* p, size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (p, size);
+    }
 }
 
 void* operator new (size_t size)
@@ -100,8 +100,7 @@ void operator delete[] (void* p, std::align_val_t) noexcept
 
 namespace
 {
-template <typename Sample>
-int allocationsWhileProcessing (ProcessorHarness& h, juce::AudioBuffer<Sample>& buffer)
+template <typename Sample> int allocationsWhileProcessing (ProcessorHarness& h, juce::AudioBuffer<Sample>& buffer)
 {
     juce::MidiBuffer midi;
     allocations = 0;
@@ -142,12 +141,12 @@ TEST (RealtimeSafety, BlockEntriesNeverAllocateAfterPrepare)
         float value;
     };
     const Step steps[] = {
-        { "x4 running", nullptr, 0 },       { "switch to x1", "calidad", 0 }, { "x1 running", nullptr, 0 },
-        { "switch to x2", "calidad", 1 },   { "heat", "lo_calor", 12 },        { "curve type", "mid_tipo", 6 },
-        { "stereo mode", "hi_modo", 2 },    { "edge", "xlow", 400 },           { "solo", "mid_solo", 1 },
-        { "delta", "delta", 1 },            { "match", "match", 1 },           { "clip", "clip", 1 },
-        { "sub", "lo_sub", 50 },            { "lift", "levantar", 6 },         { "output", "salida", -6 },
-        { "bypass on", "bypass", 1 },       { "bypass off", "bypass", 0 },     { "switch to x4", "calidad", 2 },
+        { "x4 running", nullptr, 0 },     { "switch to x1", "calidad", 0 }, { "x1 running", nullptr, 0 },
+        { "switch to x2", "calidad", 1 }, { "heat", "lo_calor", 12 },       { "curve type", "mid_tipo", 6 },
+        { "stereo mode", "hi_modo", 2 },  { "edge", "xlow", 400 },          { "solo", "mid_solo", 1 },
+        { "delta", "delta", 1 },          { "match", "match", 1 },          { "clip", "clip", 1 },
+        { "sub", "lo_sub", 50 },          { "lift", "levantar", 6 },        { "output", "salida", -6 },
+        { "bypass on", "bypass", 1 },     { "bypass off", "bypass", 0 },    { "switch to x4", "calidad", 2 },
     };
 
     for (const auto& step : steps)

@@ -73,8 +73,16 @@ TEST_P (Transparency, FlatMagnitudeAndTheAllpassPhase)
           { { "xlow", 150 }, { "mid_from", 300 }, { "mid_to", 2000 }, { "xhigh", 4000 }, { "hi_to", 12000 } } },
         { "narrow mid band", { { "xlow", 900 }, { "mid_from", 1000 }, { "mid_to", 1100 }, { "xhigh", 2100 } } },
         { "mix 0 with heavy saturation",
-          { { "mezcla", 0 }, { "lo_calor", 24 }, { "mid_calor", 24 }, { "hi_calor", 24 }, { "mid_fundir", 100 },
-            { "hi_tipo", 6 }, { "dureza", 50 }, { "levantar", 12 }, { "entrada", 12 }, { "xlow", 120 },
+          { { "mezcla", 0 },
+            { "lo_calor", 24 },
+            { "mid_calor", 24 },
+            { "hi_calor", 24 },
+            { "mid_fundir", 100 },
+            { "hi_tipo", 6 },
+            { "dureza", 50 },
+            { "levantar", 12 },
+            { "entrada", 12 },
+            { "xlow", 120 },
             { "mid_from", 400 } } },
         { "heat 0 with MELT, asymmetry and hardness set",
           { { "lo_fundir", 100 }, { "mid_par", 100 }, { "dureza", 100 }, { "hi_tipo", 6 } } },
@@ -118,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P (Rates, Transparency, ::testing::Values (44100.0, 48000
 TEST (Gaps, TheUnprocessedShareIsUntouchedByHeavySaturation)
 {
     const double rate = 48000.0;
-    const Settings heavy { { "lo_calor", 24 }, { "mid_calor", 24 }, { "lo_fundir", 100 }, { "mid_fundir", 100 },
-                           { "lo_tipo", 9 },   { "mid_tipo", 9 } };
+    const Settings heavy { { "lo_calor", 24 },    { "mid_calor", 24 }, { "lo_fundir", 100 },
+                           { "mid_fundir", 100 }, { "lo_tipo", 9 },    { "mid_tipo", 9 } };
 
     // A 600 Hz tone in the middle of a two-octave gap between 300 and 1200 Hz...
     auto openSettings = heavy;
@@ -226,7 +234,10 @@ TEST (HarmonicContent, EvenOddAndHardness)
     for (int type = 0; type < 10; ++type)
     {
         SCOPED_TRACE (type);
-        auto h = makeProcessor ({ { "mid_calor", 20 }, { "mid_fundir", 50 }, { "mid_par", 30 }, { "dureza", 100 },
+        auto h = makeProcessor ({ { "mid_calor", 20 },
+                                  { "mid_fundir", 50 },
+                                  { "mid_par", 30 },
+                                  { "dureza", 100 },
                                   { "mid_tipo", (float) type } },
                                 rate);
         const auto out = renderSine (*h, f, 0.5, 0.3, rate);
@@ -320,9 +331,8 @@ TEST (Lift, StaticBoostsAtTheGivenLevels)
     {
         SCOPED_TRACE (levelDb);
         // Edges wide apart, so that only the mid band carries the tone and only it is lifted.
-        auto h = makeProcessor ({ { "levantar", 12 }, { "xlow", 40 }, { "mid_from", 40 }, { "mid_to", 16000 },
-                                  { "xhigh", 16000 } },
-                                rate);
+        auto h = makeProcessor (
+            { { "levantar", 12 }, { "xlow", 40 }, { "mid_from", 40 }, { "mid_to", 16000 }, { "xhigh", 16000 } }, rate);
         const double amplitude = std::pow (10.0, levelDb / 20.0);
         const auto out = renderSine (*h, f, amplitude, 1.5, rate);
         EXPECT_NEAR (componentDb (out, f, rate, amplitude), boostDb, 0.15);

@@ -53,9 +53,9 @@ juce::AudioBuffer<double> identicalChannels (const juce::AudioBuffer<double>& mo
 // every band) finds nothing to raise in the low and high bands.
 const Settings wideEdges { { "xlow", 40 }, { "mid_from", 40 }, { "mid_to", 16000 }, { "xhigh", 16000 } };
 
-const Settings heavyMid { { "mid_calor", 24 }, { "mid_par", 50 },  { "mid_tipo", 4 },    { "mid_fundir", 30 },
-                          { "mid_nivel", 6 },  { "xlow", 40 },     { "mid_from", 40 }, { "mid_to", 16000 },
-                          { "xhigh", 16000 } };
+const Settings heavyMid { { "mid_calor", 24 },  { "mid_par", 50 },   { "mid_tipo", 4 },
+                          { "mid_fundir", 30 }, { "mid_nivel", 6 },  { "xlow", 40 },
+                          { "mid_from", 40 },   { "mid_to", 16000 }, { "xhigh", 16000 } };
 
 Settings withMode (int mode)
 {
@@ -150,9 +150,9 @@ TEST (StereoModes, MonoInEachMode)
 double componentDb (const juce::AudioBuffer<double>& b, int channel, double frequency, double reference)
 {
     const int length = (int) rate;
-    return measure::toDb (measure::amplitudeAt (b.getReadPointer (channel) + b.getNumSamples() - length, length,
-                                                frequency, rate)
-                          / reference);
+    return measure::toDb (
+        measure::amplitudeAt (b.getReadPointer (channel) + b.getNumSamples() - length, length, frequency, rate)
+        / reference);
 }
 
 TEST (SubOctave, AnOctaveBelowA80HzSineNearlyAsLoud)

@@ -5,8 +5,8 @@
 
 #include <juce_events/juce_events.h>
 
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,7 +14,7 @@ namespace
 {
 juce::ScopedJuceInitialiser_GUI* juceRuntime = nullptr;
 TorvelAudioProcessor* processor = nullptr;
-}
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***);
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);

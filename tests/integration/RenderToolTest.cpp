@@ -74,8 +74,8 @@ protected:
     juce::StringArray filesInFolder() const
     {
         juce::StringArray names;
-        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles,
-                                                    false, "*"))
+        for (const auto& f :
+             folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*"))
             names.add (f.getFileName());
         for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".*"))
             names.add (f.getFileName());

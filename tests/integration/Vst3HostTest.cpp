@@ -27,20 +27,20 @@ void runMessagesFor (int milliseconds)
 }
 
 const char* const expectedNames[] = {
-    "Corte bajo",   "Corte alto",   "Medio desde",     "Medio hasta", "Agudo hasta", "Grave Fundir", "Grave Calor",
-    "Grave Par/Impar", "Grave Nivel", "Grave Solo",    "Grave Tipo",  "Grave M/S",   "Medio Fundir", "Medio Calor",
-    "Medio Par/Impar", "Medio Nivel", "Medio Solo",    "Medio Tipo",  "Medio M/S",   "Agudo Fundir", "Agudo Calor",
-    "Agudo Par/Impar", "Agudo Nivel", "Agudo Solo",    "Agudo Tipo",  "Agudo M/S",   "Grave Sub",    "Dureza",
-    "Techo",        "Clip",         "Levantar",        "Entrada",     "Mezcla",      "Salida",       "Level Match",
-    "Delta",        "Calidad",      "Bypass",
+    "Corte bajo",      "Corte alto",  "Medio desde", "Medio hasta", "Agudo hasta", "Grave Fundir", "Grave Calor",
+    "Grave Par/Impar", "Grave Nivel", "Grave Solo",  "Grave Tipo",  "Grave M/S",   "Medio Fundir", "Medio Calor",
+    "Medio Par/Impar", "Medio Nivel", "Medio Solo",  "Medio Tipo",  "Medio M/S",   "Agudo Fundir", "Agudo Calor",
+    "Agudo Par/Impar", "Agudo Nivel", "Agudo Solo",  "Agudo Tipo",  "Agudo M/S",   "Grave Sub",    "Dureza",
+    "Techo",           "Clip",        "Levantar",    "Entrada",     "Mezcla",      "Salida",       "Level Match",
+    "Delta",           "Calidad",     "Bypass",
 };
 
 const char* const parameterIds[] = {
-    "xlow",      "xhigh",    "mid_from", "mid_to",   "hi_to",     "lo_fundir", "lo_calor", "lo_par",
-    "lo_nivel",  "lo_solo",  "lo_tipo",  "lo_modo",  "mid_fundir", "mid_calor", "mid_par", "mid_nivel",
-    "mid_solo",  "mid_tipo", "mid_modo", "hi_fundir", "hi_calor", "hi_par",    "hi_nivel", "hi_solo",
-    "hi_tipo",   "hi_modo",  "lo_sub",   "dureza",   "techo",     "clip",      "levantar", "entrada",
-    "mezcla",    "salida",   "match",    "delta",    "calidad",   "bypass",
+    "xlow",     "xhigh",    "mid_from", "mid_to",    "hi_to",      "lo_fundir", "lo_calor", "lo_par",
+    "lo_nivel", "lo_solo",  "lo_tipo",  "lo_modo",   "mid_fundir", "mid_calor", "mid_par",  "mid_nivel",
+    "mid_solo", "mid_tipo", "mid_modo", "hi_fundir", "hi_calor",   "hi_par",    "hi_nivel", "hi_solo",
+    "hi_tipo",  "hi_modo",  "lo_sub",   "dureza",    "techo",      "clip",      "levantar", "entrada",
+    "mezcla",   "salida",   "match",    "delta",     "calidad",    "bypass",
 };
 
 // The VST3 wrapper numbers parameters by the 31-multiplier hash of the ID, top bit cleared.
@@ -206,8 +206,9 @@ TEST_P (Vst3Processing, ProcessesAudioAndReportsLatency)
     {
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < block; ++i)
-                buffer.setSample (ch, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency
-                                                                   * (b * block + i) / rate));
+                buffer.setSample (
+                    ch, i,
+                    0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * (b * block + i) / rate));
         instance->processBlock (buffer, midi);
 
         for (int ch = 0; ch < channels; ++ch)

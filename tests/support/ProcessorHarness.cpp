@@ -28,8 +28,8 @@ void ProcessorHarness::set (const juce::String& id, float value)
     setValue (*instance, id, value);
 }
 
-std::unique_ptr<ProcessorHarness> makeProcessor (const Settings& settings, double sampleRate, int quality,
-                                                 int channels, int blockSize)
+std::unique_ptr<ProcessorHarness> makeProcessor (const Settings& settings, double sampleRate, int quality, int channels,
+                                                 int blockSize)
 {
     auto h = std::make_unique<ProcessorHarness>();
     h->set ("calidad", (float) quality);
@@ -47,8 +47,7 @@ void ProcessorHarness::prepare (double sampleRate, int maximumBlockSize, int num
     instance->prepareToPlay (sampleRate, maximumBlockSize);
 }
 
-template <typename Sample>
-void ProcessorHarness::process (juce::AudioBuffer<Sample>& buffer, int blockSize)
+template <typename Sample> void ProcessorHarness::process (juce::AudioBuffer<Sample>& buffer, int blockSize)
 {
     juce::MidiBuffer midi;
     const int total = buffer.getNumSamples();

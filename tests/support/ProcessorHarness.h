@@ -25,8 +25,7 @@ public:
     void prepare (double sampleRate, int maximumBlockSize, int numChannels = 2);
 
     // Processes the buffer in place in host blocks of the given size (0 = one block).
-    template <typename Sample>
-    void process (juce::AudioBuffer<Sample>& buffer, int blockSize = 0);
+    template <typename Sample> void process (juce::AudioBuffer<Sample>& buffer, int blockSize = 0);
 
     // Processes a copy of the input and returns it.
     template <typename Sample>

@@ -5,19 +5,18 @@
 namespace measure
 {
 template <typename Sample>
-juce::AudioBuffer<Sample> sine (int numChannels, int numSamples, double frequency, double sampleRate,
-                                double amplitude)
+juce::AudioBuffer<Sample> sine (int numChannels, int numSamples, double frequency, double sampleRate, double amplitude)
 {
     juce::AudioBuffer<Sample> b (numChannels, numSamples);
     for (int ch = 0; ch < numChannels; ++ch)
         for (int i = 0; i < numSamples; ++i)
-            b.setSample (ch, i, (Sample) (amplitude * std::sin (juce::MathConstants<double>::twoPi * frequency * i
-                                                                / sampleRate)));
+            b.setSample (
+                ch, i,
+                (Sample) (amplitude * std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate)));
     return b;
 }
 
-template <typename Sample>
-juce::AudioBuffer<Sample> noise (int numChannels, int numSamples, double amplitude, int seed)
+template <typename Sample> juce::AudioBuffer<Sample> noise (int numChannels, int numSamples, double amplitude, int seed)
 {
     juce::Random random (seed);
     juce::AudioBuffer<Sample> b (numChannels, numSamples);

@@ -39,7 +39,7 @@ juce::AudioBuffer<float> makeDemoSignal (double rate, double seconds)
     const double beat = 60.0 / tempoBpm;
     const int beats = (int) (seconds / beat);
 
-    const int bassLine[4] = { 33, 33, 36, 31 };            // A1 A1 C2 G1, one per bar
+    const int bassLine[4] = { 33, 33, 36, 31 }; // A1 A1 C2 G1, one per bar
     const int chords[4][3] = { { 57, 60, 64 }, { 57, 60, 64 }, { 60, 64, 67 }, { 55, 59, 62 } };
 
     for (int b = 0; b < beats; ++b)
@@ -49,13 +49,15 @@ juce::AudioBuffer<float> makeDemoSignal (double rate, double seconds)
 
         // Kick on 1 and 3, snare on 2 and 4.
         if (b % 2 == 0)
-            addVoice (out, rate, t, 0.4, 0.0, [] (double s)
+            addVoice (out, rate, t, 0.4, 0.0,
+                      [] (double s)
                       {
                           const double phase = twoPi * (45.0 * s + 90.0 * (1.0 - std::exp (-s * 30.0)) / 30.0);
                           return 0.8 * std::sin (phase) * std::exp (-s * 9.0);
                       });
         else
-            addVoice (out, rate, t, 0.25, 0.1, [&noise] (double s)
+            addVoice (out, rate, t, 0.25, 0.1,
+                      [&noise] (double s)
                       {
                           const double body = std::sin (twoPi * 190.0 * s) * std::exp (-s * 30.0);
                           return 0.35 * (body + (noise.nextDouble() * 2.0 - 1.0) * std::exp (-s * 18.0));
@@ -65,7 +67,8 @@ juce::AudioBuffer<float> makeDemoSignal (double rate, double seconds)
         for (int e = 0; e < 2; ++e)
         {
             double previous = 0.0;
-            addVoice (out, rate, t + e * beat / 2, 0.06, 0.4, [&noise, &previous] (double s)
+            addVoice (out, rate, t + e * beat / 2, 0.06, 0.4,
+                      [&noise, &previous] (double s)
                       {
                           const double n = noise.nextDouble() * 2.0 - 1.0;
                           const double bright = n - previous;
@@ -76,7 +79,8 @@ juce::AudioBuffer<float> makeDemoSignal (double rate, double seconds)
 
         // Bass: a rounded saw on every beat.
         const double bassHz = midiToHz (bassLine[bar]);
-        addVoice (out, rate, t, beat * 0.9, -0.05, [bassHz] (double s)
+        addVoice (out, rate, t, beat * 0.9, -0.05,
+                  [bassHz] (double s)
                   {
                       double v = 0.0;
                       for (int h = 1; h <= 6; ++h)
@@ -89,10 +93,12 @@ juce::AudioBuffer<float> makeDemoSignal (double rate, double seconds)
             for (int n = 0; n < 3; ++n)
             {
                 const double hz = midiToHz (chords[bar][n]);
-                addVoice (out, rate, t, beat * 4, -0.5 + 0.5 * n, [hz] (double s)
+                addVoice (out, rate, t, beat * 4, -0.5 + 0.5 * n,
+                          [hz] (double s)
                           {
                               const double envelope = std::min (1.0, s * 8.0) * std::exp (-s * 0.6);
-                              return 0.09 * envelope * (std::sin (twoPi * hz * s) + 0.3 * std::sin (twoPi * 2 * hz * s));
+                              return 0.09 * envelope
+                                     * (std::sin (twoPi * hz * s) + 0.3 * std::sin (twoPi * 2 * hz * s));
                           });
             }
     }
@@ -103,8 +109,8 @@ juce::AudioBuffer<float> makeDemoSignal (double rate, double seconds)
 const std::vector<std::pair<const char*, float>>& demoSettings()
 {
     static const std::vector<std::pair<const char*, float>> settings {
-        { "lo_calor", 12.0f }, { "lo_tipo", 4.0f },   { "lo_fundir", 30.0f }, { "mid_calor", 9.0f },
-        { "mid_par", 40.0f },  { "mid_fundir", 50.0f }, { "hi_calor", 6.0f },  { "hi_tipo", 2.0f },
+        { "lo_calor", 12.0f }, { "lo_tipo", 4.0f },     { "lo_fundir", 30.0f }, { "mid_calor", 9.0f },
+        { "mid_par", 40.0f },  { "mid_fundir", 50.0f }, { "hi_calor", 6.0f },   { "hi_tipo", 2.0f },
     };
     return settings;
 }

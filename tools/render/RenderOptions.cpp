@@ -65,8 +65,7 @@ juce::String describeRange (const ParameterSpec& spec)
 {
     switch (spec.kind)
     {
-        case ParameterKind::boolean:
-            return "0 or 1 (off/on)";
+        case ParameterKind::boolean: return "0 or 1 (off/on)";
         case ParameterKind::choice:
         {
             juce::StringArray items;
@@ -74,8 +73,7 @@ juce::String describeRange (const ParameterSpec& spec)
                 items.add (juce::String (i) + "=" + spec.choices[i]);
             return items.joinIntoString (", ");
         }
-        case ParameterKind::floating:
-            break;
+        case ParameterKind::floating: break;
     }
     return formatNumber (spec.minValue) + " ... " + formatNumber (spec.maxValue);
 }
@@ -110,8 +108,7 @@ std::optional<float> parseParameterValue (const ParameterSpec& spec, const juce:
             return outOfRange();
         }
 
-        case ParameterKind::floating:
-            break;
+        case ParameterKind::floating: break;
     }
 
     const auto value = parseNumber (text);

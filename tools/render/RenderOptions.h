@@ -11,7 +11,7 @@ struct ParameterSpec;
 // What the command line asked for. Parsing never exits; errors come back as text.
 struct RenderOptions
 {
-    juce::String inputPath;  // empty: render the built-in demo
+    juce::String inputPath; // empty: render the built-in demo
     juce::String outputPath;
     std::vector<std::pair<juce::String, float>> settings; // parameter ID, value in its own units
     int blockSize = 512;

@@ -17,11 +17,11 @@
 #include <iostream>
 
 #if JUCE_WINDOWS
- #include <io.h>
- #define torvelIsTerminal(fd) _isatty (fd)
+#include <io.h>
+#define torvelIsTerminal(fd) _isatty (fd)
 #else
- #include <unistd.h>
- #define torvelIsTerminal(fd) isatty (fd)
+#include <unistd.h>
+#define torvelIsTerminal(fd) isatty (fd)
 #endif
 
 namespace
@@ -48,7 +48,7 @@ void listParameters()
     for (const auto& spec : parameterTable())
     {
         const auto def = spec.kind == ParameterKind::choice ? spec.choices[(int) spec.defaultValue]
-                                                             : juce::String (spec.defaultValue);
+                                                            : juce::String (spec.defaultValue);
         std::cout << spec.id.paddedRight (' ', 12) << spec.name.paddedRight (' ', 18)
                   << describeRange (spec).paddedRight (' ', 60) << def << "\n";
     }
@@ -141,8 +141,8 @@ public:
             return;
         lastPercent = percent;
         const int filled = percent * width / 100;
-        std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), ' ')
-                  << "] " << percent << "%" << std::flush;
+        std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), ' ') << "] "
+                  << percent << "%" << std::flush;
     }
 
     void finish()
@@ -195,8 +195,8 @@ int render (const RenderOptions& options)
     {
         auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
         if (stream->failedToOpen())
-            throw RenderFailure { "cannot write OUTPUT '" + options.outputPath + "': "
-                                  + stream->getStatus().getErrorMessage() };
+            throw RenderFailure { "cannot write OUTPUT '" + options.outputPath
+                                  + "': " + stream->getStatus().getErrorMessage() };
 
         juce::WavAudioFormat wav;
         writer.reset (wav.createWriterFor (stream.get(), source.sampleRate, (unsigned int) source.numChannels,
