@@ -2,29 +2,29 @@
 
 namespace
 {
-ParameterSpec frequency (const char* id, const char* name, float lo, float hi, float centre, float def)
+ParameterDefinition frequency (const char* id, const char* name, float lo, float hi, float centre, float def)
 {
     return { id, juce::String::fromUTF8 (name), ParameterKind::floating, lo, hi, def, centre, {} };
 }
 
-ParameterSpec linear (const juce::String& id, const juce::String& name, float lo, float hi, float def)
+ParameterDefinition linear (const juce::String& id, const juce::String& name, float lo, float hi, float def)
 {
     return { id, name, ParameterKind::floating, lo, hi, def, 0.0f, {} };
 }
 
-ParameterSpec toggle (const juce::String& id, const juce::String& name)
+ParameterDefinition toggle (const juce::String& id, const juce::String& name)
 {
     return { id, name, ParameterKind::boolean, 0.0f, 1.0f, 0.0f, 0.0f, {} };
 }
 
-ParameterSpec choice (const juce::String& id, const juce::String& name, const juce::StringArray& items, int def)
+ParameterDefinition choice (const juce::String& id, const juce::String& name, const juce::StringArray& items, int def)
 {
     return { id, name, ParameterKind::choice, 0.0f, (float) (items.size() - 1), (float) def, 0.0f, items };
 }
 
-std::vector<ParameterSpec> buildTable()
+std::vector<ParameterDefinition> buildTable()
 {
-    std::vector<ParameterSpec> t;
+    std::vector<ParameterDefinition> t;
     t.reserve (numParameters);
 
     t.push_back (frequency (ParamIDs::xlow, "Corte bajo", 40.0f, 1000.0f, 200.0f, 180.0f));
@@ -66,7 +66,7 @@ std::vector<ParameterSpec> buildTable()
 }
 } // namespace
 
-juce::NormalisableRange<float> ParameterSpec::range() const
+juce::NormalisableRange<float> ParameterDefinition::range() const
 {
     juce::NormalisableRange<float> r (minValue, maxValue);
     if (kind == ParameterKind::choice)
@@ -76,17 +76,17 @@ juce::NormalisableRange<float> ParameterSpec::range() const
     return r;
 }
 
-const std::vector<ParameterSpec>& parameterTable()
+const std::vector<ParameterDefinition>& parameterTable()
 {
-    static const std::vector<ParameterSpec> table = buildTable();
+    static const std::vector<ParameterDefinition> table = buildTable();
     return table;
 }
 
-const ParameterSpec* findParameterSpec (const juce::String& id)
+const ParameterDefinition* findParameterDefinition (const juce::String& id)
 {
-    for (const auto& spec : parameterTable())
-        if (spec.id == id)
-            return &spec;
+    for (const auto& definition : parameterTable())
+        if (definition.id == id)
+            return &definition;
     return nullptr;
 }
 
@@ -94,22 +94,23 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    for (const auto& spec : parameterTable())
+    for (const auto& definition : parameterTable())
     {
-        const juce::ParameterID pid { spec.id, parameterVersionHint };
+        const juce::ParameterID pid { definition.id, parameterVersionHint };
 
-        switch (spec.kind)
+        switch (definition.kind)
         {
             case ParameterKind::floating:
-                layout.add (
-                    std::make_unique<juce::AudioParameterFloat> (pid, spec.name, spec.range(), spec.defaultValue));
+                layout.add (std::make_unique<juce::AudioParameterFloat> (pid, definition.name, definition.range(),
+                                                                         definition.defaultValue));
                 break;
             case ParameterKind::boolean:
-                layout.add (std::make_unique<juce::AudioParameterBool> (pid, spec.name, spec.defaultValue > 0.5f));
+                layout.add (
+                    std::make_unique<juce::AudioParameterBool> (pid, definition.name, definition.defaultValue > 0.5f));
                 break;
             case ParameterKind::choice:
-                layout.add (std::make_unique<juce::AudioParameterChoice> (pid, spec.name, spec.choices,
-                                                                          (int) spec.defaultValue));
+                layout.add (std::make_unique<juce::AudioParameterChoice> (pid, definition.name, definition.choices,
+                                                                          (int) definition.defaultValue));
                 break;
         }
     }

@@ -52,7 +52,7 @@ enum class ParameterKind
     choice
 };
 
-struct ParameterSpec
+struct ParameterDefinition
 {
     juce::String id;
     juce::String name;
@@ -67,10 +67,10 @@ struct ParameterSpec
 };
 
 // All 38 parameters in host order.
-const std::vector<ParameterSpec>& parameterTable();
+const std::vector<ParameterDefinition>& parameterTable();
 
 // The table entry of one ID, or nullptr when the ID is unknown.
-const ParameterSpec* findParameterSpec (const juce::String& id);
+const ParameterDefinition* findParameterDefinition (const juce::String& id);
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

@@ -97,9 +97,9 @@ void TorvelAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     // A parameter without an entry takes its default (the tree alone would leave it as is).
     auto migrated = migrateState (tree);
-    for (const auto& spec : parameterTable())
-        if (! migrated.getChildWithProperty (StateIds::id, spec.id).isValid())
-            migrated.appendChild (juce::ValueTree (StateIds::param, { { StateIds::id, spec.id } }), nullptr);
+    for (const auto& definition : parameterTable())
+        if (! migrated.getChildWithProperty (StateIds::id, definition.id).isValid())
+            migrated.appendChild (juce::ValueTree (StateIds::param, { { StateIds::id, definition.id } }), nullptr);
 
     parameters.replaceState (migrated);
 

@@ -189,8 +189,8 @@ TEST_F (PresetFiles, APresetSavedByOneInstanceLoadsInAnother)
     const PresetMenu menu (true, folder());
     ASSERT_EQ (menu.presets().size(), 1);
     ASSERT_TRUE (second.loadPreset (menu.actionFor (PresetMenu::firstPresetItem).file));
-    for (const auto& spec : parameterTable())
-        EXPECT_NEAR (rawValue (second, spec.id), rawValue (first, spec.id), 1e-3f) << spec.id;
+    for (const auto& definition : parameterTable())
+        EXPECT_NEAR (rawValue (second, definition.id), rawValue (first, definition.id), 1e-3f) << definition.id;
     EXPECT_EQ (second.getPresetName(), juce::String ("Shared"));
 }
 

@@ -15,16 +15,17 @@ void flush (TorvelAudioProcessor& p)
 }
 
 // A legal value for every parameter that differs from its default.
-float nonDefaultValue (const ParameterSpec& spec)
+float nonDefaultValue (const ParameterDefinition& definition)
 {
-    switch (spec.kind)
+    switch (definition.kind)
     {
         case ParameterKind::boolean: return 1.0f;
-        case ParameterKind::choice: return spec.maxValue;
+        case ParameterKind::choice: return definition.maxValue;
         case ParameterKind::floating: break;
     }
-    return spec.defaultValue == spec.maxValue ? spec.minValue + 0.37f * (spec.maxValue - spec.minValue)
-                                              : spec.minValue + 0.71f * (spec.maxValue - spec.minValue);
+    return definition.defaultValue == definition.maxValue
+               ? definition.minValue + 0.37f * (definition.maxValue - definition.minValue)
+               : definition.minValue + 0.71f * (definition.maxValue - definition.minValue);
 }
 
 // The XML text of a chunk (after the magic and the length).
@@ -80,8 +81,8 @@ TEST (StateChunk, ByteLayout)
 TEST (StateChunk, SaveThenRestoreReproducesEverything)
 {
     TorvelAudioProcessor source;
-    for (const auto& spec : parameterTable())
-        setValue (source, spec.id, nonDefaultValue (spec));
+    for (const auto& definition : parameterTable())
+        setValue (source, definition.id, nonDefaultValue (definition));
     source.parameters.state.setProperty ("presetName", juce::String::fromUTF8 ("Cálido"), nullptr);
     source.editorWidth = 1200;
     source.editorHeight = 806;
@@ -93,11 +94,11 @@ TEST (StateChunk, SaveThenRestoreReproducesEverything)
 
     TorvelAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    for (const auto& spec : parameterTable())
+    for (const auto& definition : parameterTable())
     {
-        SCOPED_TRACE (spec.id);
-        EXPECT_EQ (rawValue (restored, spec.id), rawValue (source, spec.id));
-        EXPECT_NE (rawValue (restored, spec.id), spec.defaultValue);
+        SCOPED_TRACE (definition.id);
+        EXPECT_EQ (rawValue (restored, definition.id), rawValue (source, definition.id));
+        EXPECT_NE (rawValue (restored, definition.id), definition.defaultValue);
     }
     EXPECT_EQ (restored.getPresetName(), source.getPresetName());
     EXPECT_EQ (restored.editorWidth.load(), 1200);

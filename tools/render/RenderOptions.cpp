@@ -61,32 +61,33 @@ std::optional<int> parseInteger (const juce::String& text)
 }
 } // namespace
 
-juce::String describeRange (const ParameterSpec& spec)
+juce::String describeRange (const ParameterDefinition& definition)
 {
-    switch (spec.kind)
+    switch (definition.kind)
     {
         case ParameterKind::boolean: return "0 or 1 (off/on)";
         case ParameterKind::choice:
         {
             juce::StringArray items;
-            for (int i = 0; i < spec.choices.size(); ++i)
-                items.add (juce::String (i) + "=" + spec.choices[i]);
+            for (int i = 0; i < definition.choices.size(); ++i)
+                items.add (juce::String (i) + "=" + definition.choices[i]);
             return items.joinIntoString (", ");
         }
         case ParameterKind::floating: break;
     }
-    return formatNumber (spec.minValue) + " ... " + formatNumber (spec.maxValue);
+    return formatNumber (definition.minValue) + " ... " + formatNumber (definition.maxValue);
 }
 
-std::optional<float> parseParameterValue (const ParameterSpec& spec, const juce::String& text, juce::String& error)
+std::optional<float> parseParameterValue (const ParameterDefinition& definition, const juce::String& text,
+                                          juce::String& error)
 {
     const auto outOfRange = [&]
     {
-        error = "value '" + text + "' for " + spec.id + " is outside its range: " + describeRange (spec);
+        error = "value '" + text + "' for " + definition.id + " is outside its range: " + describeRange (definition);
         return std::nullopt;
     };
 
-    switch (spec.kind)
+    switch (definition.kind)
     {
         case ParameterKind::boolean:
         {
@@ -100,10 +101,10 @@ std::optional<float> parseParameterValue (const ParameterSpec& spec, const juce:
 
         case ParameterKind::choice:
         {
-            const auto index = spec.choices.indexOf (text.trim(), true);
+            const auto index = definition.choices.indexOf (text.trim(), true);
             if (index >= 0)
                 return (float) index;
-            if (auto i = parseInteger (text); i && *i < spec.choices.size())
+            if (auto i = parseInteger (text); i && *i < definition.choices.size())
                 return (float) *i;
             return outOfRange();
         }
@@ -114,10 +115,10 @@ std::optional<float> parseParameterValue (const ParameterSpec& spec, const juce:
     const auto value = parseNumber (text);
     if (! value)
     {
-        error = "value '" + text + "' for " + spec.id + " is not a number; range: " + describeRange (spec);
+        error = "value '" + text + "' for " + definition.id + " is not a number; range: " + describeRange (definition);
         return std::nullopt;
     }
-    if (*value < spec.minValue || *value > spec.maxValue)
+    if (*value < definition.minValue || *value > definition.maxValue)
         return outOfRange();
     return (float) *value;
 }
@@ -126,13 +127,13 @@ juce::String nearestParameterId (const juce::String& unknownId)
 {
     juce::String best;
     int bestDistance = std::numeric_limits<int>::max();
-    for (const auto& spec : parameterTable())
+    for (const auto& definition : parameterTable())
     {
-        const int d = editDistance (unknownId.toLowerCase(), spec.id);
+        const int d = editDistance (unknownId.toLowerCase(), definition.id);
         if (d < bestDistance)
         {
             bestDistance = d;
-            best = spec.id;
+            best = definition.id;
         }
     }
     return best;
@@ -194,16 +195,16 @@ ParseResult parseRenderOptions (const juce::StringArray& args)
 
             const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
             const auto text = assignment.fromFirstOccurrenceOf ("=", false, false);
-            const auto* spec = findParameterSpec (id);
-            if (spec == nullptr)
+            const auto* definition = findParameterDefinition (id);
+            if (definition == nullptr)
                 return fail ("unknown parameter '" + id + "' (did you mean '" + nearestParameterId (id)
                              + "'? --list-params shows them all)");
 
             juce::String error;
-            const auto value = parseParameterValue (*spec, text, error);
+            const auto value = parseParameterValue (*definition, text, error);
             if (! value)
                 return fail (error);
-            o.settings.emplace_back (spec->id, *value);
+            o.settings.emplace_back (definition->id, *value);
         }
         else if (arg == "--quality")
         {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-struct ParameterSpec;
+struct ParameterDefinition;
 
 // What the command line asked for. Parsing never exits; errors come back as text.
 struct RenderOptions
@@ -33,11 +33,12 @@ ParseResult parseRenderOptions (const juce::StringArray& args);
 // Parses a value in the parameter's own units: a number (with an optional "Hz", "dB" or
 // "%"), 0/1 or on/off for switches, an index or an item label for choices. Returns the
 // raw value, or an error that names the range.
-std::optional<float> parseParameterValue (const ParameterSpec& spec, const juce::String& text, juce::String& error);
+std::optional<float> parseParameterValue (const ParameterDefinition& definition, const juce::String& text,
+                                          juce::String& error);
 
 // The known parameter ID closest to an unknown one, for "did you mean".
 juce::String nearestParameterId (const juce::String& unknownId);
 
-juce::String describeRange (const ParameterSpec& spec);
+juce::String describeRange (const ParameterDefinition& definition);
 
 juce::String usageText();

@@ -45,12 +45,12 @@ void listParameters()
     std::cout << juce::String ("id").paddedRight (' ', 12) << juce::String ("name").paddedRight (' ', 18)
               << juce::String ("range").paddedRight (' ', 60) << "default\n";
 
-    for (const auto& spec : parameterTable())
+    for (const auto& definition : parameterTable())
     {
-        const auto def = spec.kind == ParameterKind::choice ? spec.choices[(int) spec.defaultValue]
-                                                            : juce::String (spec.defaultValue);
-        std::cout << spec.id.paddedRight (' ', 12) << spec.name.paddedRight (' ', 18)
-                  << describeRange (spec).paddedRight (' ', 60) << def << "\n";
+        const auto def = definition.kind == ParameterKind::choice ? definition.choices[(int) definition.defaultValue]
+                                                                  : juce::String (definition.defaultValue);
+        std::cout << definition.id.paddedRight (' ', 12) << definition.name.paddedRight (' ', 18)
+                  << describeRange (definition).paddedRight (' ', 60) << def << "\n";
     }
 }
 
