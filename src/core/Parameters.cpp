@@ -69,8 +69,6 @@ std::vector<ParameterDefinition> buildTable()
 juce::NormalisableRange<float> ParameterDefinition::range() const
 {
     juce::NormalisableRange<float> r (minValue, maxValue);
-    if (kind == ParameterKind::choice)
-        r.interval = 1.0f;
     if (skewCentre > 0.0f)
         r.setSkewForCentre (skewCentre);
     return r;

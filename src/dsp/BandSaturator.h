@@ -49,9 +49,6 @@ public:
     void clearCurveStates() noexcept;
 
     double envelope (int channel) const noexcept { return channels[channel].envelope; }
-    int currentType() const noexcept { return type; }
-    const SaturationCurve& meltCurve() const noexcept { return melt; }
-    double addFundamentalGain() const noexcept { return addGain; }
 
     void flushTinyStates() noexcept;
 

@@ -7,36 +7,32 @@ void LevelMatcher::prepare (double rate) noexcept
 {
     // K-weighting of ITU-R BS.1770: a high shelf and a high-pass, bilinear-transformed.
     constexpr double pi = 3.141592653589793;
+    Biquad shelf, highpass;
     {
         const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
         const double k = std::tan (pi * f0 / rate);
         const double vh = std::pow (10.0, gainDb / 20.0);
         const double vb = std::pow (vh, 0.4996667741545416);
         const double a0 = 1.0 + k / q + k * k;
-        Biquad shelf;
         shelf.b0 = (vh + vb * k / q + k * k) / a0;
         shelf.b1 = 2.0 * (k * k - vh) / a0;
         shelf.b2 = (vh - vb * k / q + k * k) / a0;
         shelf.a1 = 2.0 * (k * k - 1.0) / a0;
         shelf.a2 = (1.0 - k / q + k * k) / a0;
-        for (auto* chains : { dryChains, processedChains })
-            for (int ch = 0; ch < maxChannels; ++ch)
-                chains[ch].shelf = shelf;
     }
     {
         const double f0 = 38.13547087602444, q = 0.5003270373238773;
         const double k = std::tan (pi * f0 / rate);
         const double a0 = 1.0 + k / q + k * k;
-        Biquad highpass;
         highpass.b0 = 1.0;
         highpass.b1 = -2.0;
         highpass.b2 = 1.0;
         highpass.a1 = 2.0 * (k * k - 1.0) / a0;
         highpass.a2 = (1.0 - k / q + k * k) / a0;
-        for (auto* chains : { dryChains, processedChains })
-            for (int ch = 0; ch < maxChannels; ++ch)
-                chains[ch].highpass = highpass;
     }
+    for (auto* chains : { dryChains, processedChains })
+        for (int ch = 0; ch < maxChannels; ++ch)
+            chains[ch] = { shelf, highpass };
 
     powerSmoothing = std::exp (-1.0 / (1.5 * rate));
     gainSmoothing = std::exp (-32.0 / (0.4 * rate));

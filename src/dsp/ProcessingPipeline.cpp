@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -68,6 +69,12 @@ int ProcessingPipeline::targetEngine() const noexcept
     return effectiveQuality ((int) load (raw.calidad), rate);
 }
 
+int ProcessingPipeline::latencyOf (int engineIndex) const noexcept
+{
+    const auto& os = oversamplers[(size_t) engineIndex];
+    return os != nullptr ? integerLatency (*os) : 0;
+}
+
 double ProcessingPipeline::outputGainTarget() const noexcept
 {
     const double db = load (raw.salida);
@@ -84,12 +91,13 @@ void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int t
     for (int k = 1; k < numEngines; ++k)
     {
         oversamplers[(size_t) k] = createOversampler (k, maximumBlock);
-        maximumLatency = std::max (maximumLatency, integerLatency (*oversamplers[(size_t) k]));
+        maximumLatency = std::max (maximumLatency, latencyOf (k));
     }
 
+    const auto params = snapshot (raw);
     for (int k = 0; k < numEngines; ++k)
     {
-        engines[(size_t) k].setParameters (snapshot (raw));
+        engines[(size_t) k].setParameters (params);
         engines[(size_t) k].prepare (rate * (1 << k));
     }
 
@@ -124,9 +132,7 @@ void ProcessingPipeline::selectEngine (int index, bool notify) noexcept
     engine.setParameters (snapshot (raw));
     engine.reset();
 
-    const int newLatency = oversamplers[(size_t) currentEngine] != nullptr
-                               ? integerLatency (*oversamplers[(size_t) currentEngine])
-                               : 0;
+    const int newLatency = latencyOf (currentEngine);
     latencyValue.store (newLatency);
 
     if (notify)
@@ -135,57 +141,53 @@ void ProcessingPipeline::selectEngine (int index, bool notify) noexcept
         latencyListener.reportLatencyNow (newLatency);
 }
 
-int ProcessingPipeline::numActiveChannels (int bufferChannels) const noexcept
-{
-    return std::min ({ preparedChannels, bufferChannels, maxChannels });
-}
-
 void ProcessingPipeline::process (juce::AudioBuffer<double>& buffer) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
-
-    const int nc = numActiveChannels (buffer.getNumChannels());
-    if (currentEngine < 0 || maximumBlock == 0 || nc <= 0)
-        return;
-
-    auto* const* channels = buffer.getArrayOfWritePointers();
-    const int total = buffer.getNumSamples();
-
-    for (int start = 0; start < total; start += maximumBlock)
-    {
-        const int n = std::min (maximumBlock, total - start);
-        double* chunk[maxChannels] {};
-        for (int ch = 0; ch < nc; ++ch)
-            chunk[ch] = channels[ch] + start;
-        processChunk (chunk, nc, n);
-    }
+    processBuffer (buffer);
 }
 
 void ProcessingPipeline::process (juce::AudioBuffer<float>& buffer) noexcept
 {
+    processBuffer (buffer);
+}
+
+// Walks the host buffer in chunks of at most the prepared block. Double buffers are
+// processed in place; float buffers go through the conversion buffer.
+template <typename Sample> void ProcessingPipeline::processBuffer (juce::AudioBuffer<Sample>& buffer) noexcept
+{
     juce::ScopedNoDenormals noDenormals;
 
-    const int nc = numActiveChannels (buffer.getNumChannels());
+    const int nc = std::min ({ preparedChannels, buffer.getNumChannels(), maxChannels });
     if (currentEngine < 0 || maximumBlock == 0 || nc <= 0)
         return;
 
     auto* const* channels = buffer.getArrayOfWritePointers();
-    auto* const* work = conversionBuffer.getArrayOfWritePointers();
     const int total = buffer.getNumSamples();
 
     for (int start = 0; start < total; start += maximumBlock)
     {
         const int n = std::min (maximumBlock, total - start);
 
-        for (int ch = 0; ch < nc; ++ch)
-            for (int i = 0; i < n; ++i)
-                work[ch][i] = (double) channels[ch][start + i];
+        if constexpr (std::is_same_v<Sample, double>)
+        {
+            double* chunk[maxChannels] {};
+            for (int ch = 0; ch < nc; ++ch)
+                chunk[ch] = channels[ch] + start;
+            processChunk (chunk, nc, n);
+        }
+        else
+        {
+            auto* const* work = conversionBuffer.getArrayOfWritePointers();
+            for (int ch = 0; ch < nc; ++ch)
+                for (int i = 0; i < n; ++i)
+                    work[ch][i] = (double) channels[ch][start + i];
 
-        processChunk (work, nc, n);
+            processChunk (work, nc, n);
 
-        for (int ch = 0; ch < nc; ++ch)
-            for (int i = 0; i < n; ++i)
-                channels[ch][start + i] = (float) work[ch][i];
+            for (int ch = 0; ch < nc; ++ch)
+                for (int i = 0; i < n; ++i)
+                    channels[ch][start + i] = (float) work[ch][i];
+        }
     }
 }
 
@@ -235,7 +237,8 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
     pendingEngine = target != currentEngine ? target : -1;
 
     // 5-7. Run the engine; a non-finite result mutes the chunk and resets the engine.
-    engines[(size_t) currentEngine].setParameters (snapshot (raw));
+    const auto params = snapshot (raw);
+    engines[(size_t) currentEngine].setParameters (params);
     runEngine (channels, nc, n);
 
     bool finite = true;
@@ -258,8 +261,7 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
 
     // 8-9. Switches and output gain, read once per block.
     const bool bypassOn = isOn (raw.bypass);
-    const bool anySolo = isOn (raw.bands[0].solo) || isOn (raw.bands[1].solo) || isOn (raw.bands[2].solo);
-    const bool matchActive = isOn (raw.match) && ! isOn (raw.delta) && ! anySolo;
+    const bool matchActive = isOn (raw.match) && ! params.delta && ! params.anySolo();
     outputGain.setTarget (outputGainTarget(), outputGainRampSteps);
 
     // 10-11. Output loop at the host rate.

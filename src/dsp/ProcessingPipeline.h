@@ -42,8 +42,6 @@ public:
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
     int latency() const noexcept { return latencyValue.load(); }
-    int currentEngineIndex() const noexcept { return currentEngine; }
-    double sampleRate() const noexcept { return rate; }
 
     MeterValues& meters() noexcept { return meterValues; }
     AnalysisFifo& analysisFifo() noexcept { return fifo; }
@@ -52,11 +50,12 @@ public:
     static EngineParams snapshot (const RawParams& raw) noexcept;
 
 private:
-    int numActiveChannels (int bufferChannels) const noexcept;
+    template <typename Sample> void processBuffer (juce::AudioBuffer<Sample>& buffer) noexcept;
     void processChunk (double* const* channels, int numChannels, int numSamples) noexcept;
     void runEngine (double* const* channels, int numChannels, int numSamples) noexcept;
     void selectEngine (int index, bool notify) noexcept;
     int targetEngine() const noexcept;
+    int latencyOf (int engineIndex) const noexcept;
     double outputGainTarget() const noexcept;
 
     const RawParams& raw;

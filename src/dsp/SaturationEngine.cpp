@@ -21,9 +21,8 @@ double moveToward (double value, double target, double step) noexcept
 }
 } // namespace
 
-void SaturationEngine::prepare (double newRate)
+void SaturationEngine::prepare (double rate)
 {
-    rate = newRate;
     rampStep = 1.0 / (0.01 * rate);
     smoothingSteps = std::max ((int) std::lround (0.02 * rate), 1);
 

@@ -20,12 +20,10 @@ public:
     static constexpr int numBands = 3;
     static constexpr int controlInterval = 32;
 
-    void prepare (double newRate);
+    void prepare (double rate);
     void reset() noexcept;
     void setParameters (const EngineParams& p) noexcept { params = p; }
     void process (double* const* channels, int numChannels, int numSamples) noexcept;
-
-    double getRate() const noexcept { return rate; }
 
     // The larger of the band's two per-channel envelopes (linear), for the meters.
     double bandLevel (int band) const noexcept;
@@ -40,7 +38,6 @@ private:
     void snapSmoothers() noexcept;
     void flushTinyStates() noexcept;
 
-    double rate = 48000.0;
     double rampStep = 1.0 / 480.0;
     int smoothingSteps = 960;
 

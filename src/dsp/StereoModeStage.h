@@ -64,7 +64,6 @@ public:
         return slot == 0 ? currentMode != sideOnly : currentMode != midOnly;
     }
 
-    int mode() const noexcept { return currentMode; }
     double fade() const noexcept { return modeFade.value; }
 
 private:

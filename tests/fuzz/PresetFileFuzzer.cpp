@@ -1,9 +1,7 @@
 // libFuzzer target: arbitrary bytes as a preset file. Loading must never crash; a refused
 // file must leave the live settings and preset name alone.
 
-#include "core/TorvelAudioProcessor.h"
-
-#include <juce_events/juce_events.h>
+#include "FuzzedProcessor.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -11,19 +9,13 @@
 
 namespace
 {
-juce::ScopedJuceInitialiser_GUI* juceRuntime = nullptr;
 TorvelAudioProcessor* processor = nullptr;
 juce::File presetFile;
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***);
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
-
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // Kept alive until the process ends: the fuzzer exits without unwinding them.
-    juceRuntime = new juce::ScopedJuceInitialiser_GUI();
-    processor = new TorvelAudioProcessor();
+    processor = &fuzzedProcessor();
     presetFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
                      .getChildFile ("torvel-fuzz-" + juce::String (juce::Time::currentTimeMillis()) + ".tvpreset");
     return 0;

@@ -1,9 +1,7 @@
 // libFuzzer target: arbitrary bytes as a host's state chunk. Restoring must never crash, and
 // whatever was accepted must save and restore to the same parameter values.
 
-#include "core/TorvelAudioProcessor.h"
-
-#include <juce_events/juce_events.h>
+#include "FuzzedProcessor.h"
 
 #include <cmath>
 #include <cstdint>
@@ -12,18 +10,12 @@
 
 namespace
 {
-juce::ScopedJuceInitialiser_GUI* juceRuntime = nullptr;
 TorvelAudioProcessor* processor = nullptr;
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***);
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
-
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // Kept alive until the process ends: the fuzzer exits without unwinding them.
-    juceRuntime = new juce::ScopedJuceInitialiser_GUI();
-    processor = new TorvelAudioProcessor();
+    processor = &fuzzedProcessor();
     return 0;
 }
 

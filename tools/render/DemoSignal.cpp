@@ -106,9 +106,9 @@ juce::AudioBuffer<float> makeDemoSignal (double rate, double seconds)
     return out;
 }
 
-const std::vector<std::pair<const char*, float>>& demoSettings()
+const std::vector<std::pair<juce::String, float>>& demoSettings()
 {
-    static const std::vector<std::pair<const char*, float>> settings {
+    static const std::vector<std::pair<juce::String, float>> settings {
         { "lo_calor", 12.0f }, { "lo_tipo", 4.0f },     { "lo_fundir", 30.0f }, { "mid_calor", 9.0f },
         { "mid_par", 40.0f },  { "mid_fundir", 50.0f }, { "hi_calor", 6.0f },   { "hi_tipo", 2.0f },
     };

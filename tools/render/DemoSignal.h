@@ -7,4 +7,4 @@
 juce::AudioBuffer<float> makeDemoSignal (double sampleRate, double seconds = 6.0);
 
 // Parameter values (ID, value in its own units) that make the saturation audible on the demo.
-const std::vector<std::pair<const char*, float>>& demoSettings();
+const std::vector<std::pair<juce::String, float>>& demoSettings();

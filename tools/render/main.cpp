@@ -181,8 +181,7 @@ int render (const RenderOptions& options)
     processor.setBusesLayout ({ { layout }, { layout } });
 
     if (options.inputPath.isEmpty())
-        for (const auto& [id, value] : demoSettings())
-            applySettings (processor, { { id, value } });
+        applySettings (processor, demoSettings());
     applySettings (processor, options.settings);
 
     processor.setRateAndBufferSizeDetails (source.sampleRate, options.blockSize);
