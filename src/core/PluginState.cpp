@@ -1,35 +1,8 @@
 #include "core/PluginState.h"
 
+#include "core/SafeText.h"
+
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <limits>
-
-namespace
-{
-// Our documents hold one processing instruction at most: the leading XML declaration. The
-// framework's parser loops forever on one followed by text inside an element, so any other
-// is refused before it parses.
-bool hasInnerProcessingInstruction (const juce::String& xml)
-{
-    auto body = xml.trimStart();
-    if (body.startsWith ("<?"))
-        body = body.fromFirstOccurrenceOf ("?>", false, false);
-    return body.contains ("<?");
-}
-} // namespace
-
-std::unique_ptr<juce::XmlElement> parseUtf8Xml (const char* text, size_t numBytes)
-{
-    if (text == nullptr || numBytes == 0 || numBytes > (size_t) std::numeric_limits<int>::max()
-        || ! juce::CharPointer_UTF8::isValidString (text, (int) numBytes))
-        return nullptr;
-
-    const auto xml = juce::String::fromUTF8 (text, (int) numBytes);
-    if (hasInnerProcessingInstruction (xml))
-        return nullptr;
-    return juce::parseXML (xml);
-}
 
 std::unique_ptr<juce::XmlElement> decodeStateChunk (const void* data, int sizeInBytes)
 {
@@ -47,31 +20,7 @@ std::unique_ptr<juce::XmlElement> decodeStateChunk (const void* data, int sizeIn
 
 std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
 {
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return nullptr;
-
-    auto* text = static_cast<const char*> (bytes.getData());
-    size_t size = bytes.getSize();
-    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text)) // a UTF-8 byte order mark
-    {
-        text += 3;
-        size -= 3;
-    }
-    return parseUtf8Xml (text, size);
-}
-
-bool isNonFiniteNumber (const juce::var& value)
-{
-    if (value.isDouble() || value.isInt() || value.isInt64())
-        return ! std::isfinite ((double) value);
-
-    const auto text = value.toString().trim().toStdString();
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    const double number = std::strtod (text.c_str(), &end);
-    return end != text.c_str() && ! std::isfinite (number);
+    return readXmlFile (file);
 }
 
 void copyParamIfMissing (juce::ValueTree& tree, const juce::String& oldId, const juce::String& newId)
@@ -89,16 +38,23 @@ void copyParamIfMissing (juce::ValueTree& tree, const juce::String& oldId, const
 
 juce::ValueTree migrateState (juce::ValueTree tree)
 {
-    const int version = tree.hasProperty (StateIds::stateVersion) ? (int) tree[StateIds::stateVersion] : 0;
+    const int version = parseInteger (tree[StateIds::stateVersion]).value_or (0);
     if (version < 2)
     {
         copyParamIfMissing (tree, "xlow", "mid_from");
         copyParamIfMissing (tree, "xhigh", "mid_to");
     }
 
+    // Values become numbers here, read by our own parser: text that is not wholly a finite
+    // number counts as missing, and nothing later hands stored text to the framework's reader.
     for (auto child : tree)
-        if (child.hasProperty (StateIds::value) && isNonFiniteNumber (child[StateIds::value]))
-            child.removeProperty (StateIds::value, nullptr);
+        if (child.hasProperty (StateIds::value))
+        {
+            if (const auto number = parseNumber (child[StateIds::value]))
+                child.setProperty (StateIds::value, *number, nullptr);
+            else
+                child.removeProperty (StateIds::value, nullptr);
+        }
 
     tree.setProperty (StateIds::stateVersion, currentStateVersion, nullptr);
     return tree;

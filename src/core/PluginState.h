@@ -19,15 +19,12 @@ inline const juce::Identifier editorHeight { "uiH" };
 inline constexpr int currentStateVersion = 2;
 
 // Brings a state or preset tree to the current version: version-1 states get the mid band's
-// own edges from the old crossovers, and non-finite values are dropped so defaults apply.
+// own edges from the old crossovers. Every stored value becomes a number; values that are not
+// wholly a finite number are dropped so defaults apply.
 juce::ValueTree migrateState (juce::ValueTree tree);
 
 // Appends a `PARAM` child `newId` with the value of `oldId`, unless `newId` already exists.
 void copyParamIfMissing (juce::ValueTree& tree, const juce::String& oldId, const juce::String& newId);
-
-// Parses UTF-8 text as XML. Text that is not valid UTF-8 is refused before the framework's
-// parser sees it (that parser reads past the end of a truncated multi-byte sequence).
-std::unique_ptr<juce::XmlElement> parseUtf8Xml (const char* text, size_t numBytes);
 
 // The XML inside a host state chunk ("VC2!", length, text, zero), or nullptr when the chunk is
 // shorter than 9 bytes, has another magic, a length of 0 or with its top bit set, or text that
@@ -39,6 +36,3 @@ std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file);
 
 // A state tree from XML whose root is `TORVEL` in any letter case, or an invalid tree.
 juce::ValueTree stateFromXml (const juce::XmlElement& xml);
-
-// Whether a stored value text is a number that is not finite ("nan", "inf", ...).
-bool isNonFiniteNumber (const juce::var& value);

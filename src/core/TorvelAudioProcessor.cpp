@@ -3,6 +3,7 @@
 #include "core/Identity.h"
 #include "core/PluginState.h"
 #include "core/Presets.h"
+#include "core/SafeText.h"
 #include "host/ReaperEmbed.h"
 
 namespace
@@ -18,12 +19,16 @@ TorvelAudioProcessor::TorvelAudioProcessor()
     , rawParams (RawParams::fromTree (parameters))
     , pipeline (rawParams, *this)
 {
+    undoManager.useLock (stateMutex);
+    stateSkeleton = parameters.state.createCopy();
+    parameters.state.addListener (this);
     startTimer (latencyPollIntervalMs);
 }
 
 TorvelAudioProcessor::~TorvelAudioProcessor()
 {
     reaperEmbed.reset();
+    parameters.state.removeListener (this);
     stopTimer();
 }
 
@@ -57,10 +62,33 @@ juce::AudioProcessorEditor* TorvelAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
+juce::ValueTree TorvelAudioProcessor::currentState() const
+{
+    juce::ValueTree state;
+    {
+        const juce::ScopedLock lock (stateMutex);
+        state = stateSkeleton.createCopy();
+    }
+
+    // The values come from the parameters themselves, written by the rule the tree's own flush
+    // follows (only a value that changed is rewritten), so the text matches the live tree's.
+    for (auto child : state)
+        if (auto* raw = parameters.getRawParameterValue (child[StateIds::id].toString()))
+        {
+            const float value = raw->load();
+            const auto stored = parseNumber (child[StateIds::value]);
+            if (! stored || (float) *stored != value)
+                child.setProperty (StateIds::value, value, nullptr);
+        }
+
+    state.setProperty (StateIds::stateVersion, currentStateVersion, nullptr);
+    return state;
+}
+
 void TorvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = parameters.copyState(); // flushes pending values under the tree's lock
-    state.setProperty (StateIds::stateVersion, currentStateVersion, nullptr);
+    // Hosts save from any thread: nothing here writes the live tree or the undo history.
+    auto state = currentState();
 
     const int width = editorWidth.load(), height = editorHeight.load();
     if (width > 0 && height > 0)
@@ -84,15 +112,12 @@ void TorvelAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (! tree.isValid())
         return;
 
-    if (xml->hasAttribute (StateIds::editorWidth.toString()) && xml->hasAttribute (StateIds::editorHeight.toString()))
+    const auto width = parseInteger (tree[StateIds::editorWidth]);
+    const auto height = parseInteger (tree[StateIds::editorHeight]);
+    if (width && height && *width >= 1 && *width <= 20000 && *height >= 1 && *height <= 20000)
     {
-        const int width = xml->getIntAttribute (StateIds::editorWidth.toString());
-        const int height = xml->getIntAttribute (StateIds::editorHeight.toString());
-        if (width >= 1 && width <= 20000 && height >= 1 && height <= 20000)
-        {
-            editorWidth.store (width);
-            editorHeight.store (height);
-        }
+        editorWidth.store (*width);
+        editorHeight.store (*height);
     }
 
     // A parameter without an entry takes its default (the tree alone would leave it as is).
@@ -101,15 +126,16 @@ void TorvelAudioProcessor::setStateInformation (const void* data, int sizeInByte
         if (! migrated.getChildWithProperty (StateIds::id, definition.id).isValid())
             migrated.appendChild (juce::ValueTree (StateIds::param, { { StateIds::id, definition.id } }), nullptr);
 
-    parameters.replaceState (migrated);
-
+    const juce::ScopedLock lock (stateMutex);
+    stateSkeleton = migrated.createCopy();
+    parameters.replaceState (migrated); // clears the undo history under the tree's own lock
     abSlots[0] = abSlots[1] = juce::ValueTree();
     currentSlot = 0;
-    undoManager.clearUndoHistory();
 }
 
 void TorvelAudioProcessor::selectSetting (int index)
 {
+    const juce::ScopedLock lock (stateMutex);
     index = juce::jlimit (0, 1, index);
     if (index == currentSlot)
         return;
@@ -121,6 +147,21 @@ void TorvelAudioProcessor::selectSetting (int index)
 
     currentSlot = index;
     undoManager.clearUndoHistory();
+    stateSkeleton = parameters.state.createCopy();
+}
+
+void TorvelAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    // Only the root's attributes matter here: parameter values are read from the parameters
+    // when saving. Those come from the tree's own flushes, which must not wait for our lock.
+    if (tree.getParent().isValid())
+        return;
+
+    const juce::ScopedLock lock (stateMutex);
+    if (tree.hasProperty (property))
+        stateSkeleton.setProperty (property, tree[property], nullptr);
+    else
+        stateSkeleton.removeProperty (property, nullptr);
 }
 
 void TorvelAudioProcessor::flushParametersToState()
@@ -132,29 +173,20 @@ void TorvelAudioProcessor::flushParametersToState()
 
 juce::String TorvelAudioProcessor::getPresetName() const
 {
-    return parameters.state[StateIds::presetName].toString();
+    const juce::ScopedLock lock (stateMutex);
+    return stateSkeleton[StateIds::presetName].toString();
 }
 
 void TorvelAudioProcessor::setPresetName (const juce::String& name)
 {
+    const juce::ScopedLock lock (stateMutex);
     parameters.state.setProperty (StateIds::presetName, name, nullptr);
 }
 
 void TorvelAudioProcessor::loadInitPreset()
 {
-    flushParametersToState();
-    undoManager.beginNewTransaction();
-
-    for (auto* p : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-            ranged != nullptr && ! Presets::isPresetExcluded (ranged->paramID))
-        {
-            ranged->beginChangeGesture();
-            ranged->setValueNotifyingHost (ranged->getDefaultValue());
-            ranged->endChangeGesture();
-        }
-
-    flushParametersToState();
+    const juce::ScopedLock lock (stateMutex);
+    applyPresetValues (juce::ValueTree (StateIds::root));
     setPresetName ({});
 }
 
@@ -167,22 +199,30 @@ bool TorvelAudioProcessor::loadPreset (const juce::File& file)
     const auto tree = stateFromXml (*xml);
     if (! tree.isValid())
         return false;
-    const auto preset = migrateState (tree);
 
+    const juce::ScopedLock lock (stateMutex);
+    applyPresetValues (migrateState (tree));
+    setPresetName (Presets::presetNameOf (file));
+    return true;
+}
+
+void TorvelAudioProcessor::applyPresetValues (const juce::ValueTree& preset)
+{
     flushParametersToState();
     undoManager.beginNewTransaction();
 
+    // Every parameter a preset may touch takes its stored value, or its default when the
+    // preset has none (Init is an empty preset).
     for (auto* p : getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
         if (ranged == nullptr || Presets::isPresetExcluded (ranged->paramID))
             continue;
 
-        const auto stored = preset.getChildWithProperty (StateIds::id, ranged->paramID);
-        const float target = stored.hasProperty (StateIds::value)
-                                 ? ranged->convertTo0to1 (ranged->getNormalisableRange().snapToLegalValue (
-                                     (float) (double) stored[StateIds::value]))
-                                 : ranged->getDefaultValue();
+        const auto stored = parseNumber (preset.getChildWithProperty (StateIds::id, ranged->paramID)[StateIds::value]);
+        const float target = stored ? ranged->convertTo0to1 (
+                                 ranged->getNormalisableRange().snapToLegalValue ((float) *stored))
+                                    : ranged->getDefaultValue();
 
         ranged->beginChangeGesture();
         ranged->setValueNotifyingHost (target);
@@ -190,15 +230,12 @@ bool TorvelAudioProcessor::loadPreset (const juce::File& file)
     }
 
     flushParametersToState();
-    setPresetName (Presets::presetNameOf (file));
-    return true;
 }
 
 bool TorvelAudioProcessor::savePreset (const juce::File& file)
 {
-    auto state = parameters.copyState();
+    auto state = currentState();
     const auto name = Presets::presetNameOf (file);
-    state.setProperty (StateIds::stateVersion, currentStateVersion, nullptr);
     state.setProperty (StateIds::presetName, name, nullptr);
 
     const auto xml = state.createXml();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LockedUndoManager.h"
 #include "core/RawParams.h"
 #include "dsp/ProcessingPipeline.h"
 
@@ -16,6 +17,7 @@ class ReaperEmbed;
 class TorvelAudioProcessor : public juce::AudioProcessor,
                              public juce::VST3ClientExtensions,
                              private juce::Timer,
+                             private juce::ValueTree::Listener,
                              private ProcessingPipeline::LatencyListener
 {
 public:
@@ -62,12 +64,12 @@ public:
 
     std::atomic<int> editorWidth { 0 };
     std::atomic<int> editorHeight { 0 };
-    juce::UndoManager undoManager;
+    LockedUndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
 
     // A/B: the live settings belong to slot currentSlot; switching stores them there first.
     void selectSetting (int index);
-    int getCurrentSlot() const noexcept { return currentSlot; }
+    int getCurrentSlot() const noexcept { return currentSlot.load(); }
 
     // Presets (bypass, calidad and delta are never touched).
     juce::String getPresetName() const;
@@ -88,12 +90,27 @@ private:
     // it. Posting a message from the audio thread would allocate in the framework's queue.
     std::atomic<bool> latencyReportPending { false };
 
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    // The live settings as a state tree, from the skeleton and the parameters' own values.
+    juce::ValueTree currentState() const;
     void setPresetName (const juce::String& name);
     void flushParametersToState();
+    void applyPresetValues (const juce::ValueTree& preset);
+
+    // Hosts save and restore on threads of their own while the message thread runs undo, A/B
+    // and presets. Every change of the state tree, the A/B slots or the undo history made by
+    // this class (and the undo manager's own operations) holds stateMutex; the framework's
+    // flushes of pending values happen on the message thread only. Saving never reads the
+    // live tree: it reads stateSkeleton, a private copy of the tree's attributes and entries
+    // kept under the same lock, and the parameters' atomic values. The audio thread never
+    // takes the lock.
+    juce::CriticalSection stateMutex;
+    juce::ValueTree stateSkeleton;
 
     RawParams rawParams;
     juce::ValueTree abSlots[2];
-    int currentSlot = 0;
+    std::atomic<int> currentSlot { 0 };
     ProcessingPipeline pipeline;
     std::unique_ptr<ReaperEmbed> reaperEmbed;
 

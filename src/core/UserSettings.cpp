@@ -1,5 +1,7 @@
 #include "core/UserSettings.h"
 
+#include "core/SafeText.h"
+
 #include <atomic>
 
 namespace UserSettings
@@ -47,7 +49,13 @@ juce::PropertiesFile::Options settingsOptions (const juce::String& appName)
 
 std::unique_ptr<juce::PropertiesFile> openSettings (const juce::String& appName)
 {
-    return std::make_unique<juce::PropertiesFile> (settingsOptions (appName));
+    // The framework's reader takes the file's text as it stands. A file that fails our checks
+    // is never handed to it: it reads as empty (all defaults), and saving that object fails.
+    const auto options = settingsOptions (appName);
+    const auto file = options.getDefaultFile();
+    if (file.exists() && ! isSafeXmlText (file))
+        return std::make_unique<juce::PropertiesFile> (juce::File(), options);
+    return std::make_unique<juce::PropertiesFile> (options);
 }
 
 bool writeSetting (const juce::String& appName, const juce::String& key, const juce::var& value)
@@ -58,6 +66,13 @@ bool writeSetting (const juce::String& appName, const juce::String& key, const j
     bool saved;
     {
         auto file = openSettings (appName);
+        if (file->getFile() == juce::File())
+        {
+            // Unreadable: replaced by a fresh file holding this key, as the framework does with
+            // a file it cannot parse.
+            settingsOptions (appName).getDefaultFile().deleteFile();
+            file = openSettings (appName);
+        }
         file->setValue (key, value);
         saved = file->saveIfNeeded();
     }

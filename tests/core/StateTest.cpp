@@ -1,6 +1,8 @@
 #include "core/Parameters.h"
 #include "core/PluginState.h"
+#include "support/BusyInstance.h"
 #include "support/ProcessorHarness.h"
+#include "support/StateText.h"
 
 #include <gtest/gtest.h>
 
@@ -34,27 +36,14 @@ juce::String chunkText (const juce::MemoryBlock& chunk)
     return juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9);
 }
 
-juce::MemoryBlock chunkOf (const juce::String& xml)
-{
-    juce::MemoryBlock block;
-    const auto utf8 = xml.toStdString();
-    const juce::uint32 magic = 0x21324356, length = (juce::uint32) utf8.size();
-    block.append (&magic, 4);
-    block.append (&length, 4);
-    block.append (utf8.data(), utf8.size());
-    block.append ("", 1);
-    return block;
-}
-
 juce::String stateXml (const juce::String& rootName, const juce::String& rootAttributes, const juce::String& params)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + rootName + " " + rootAttributes + ">" + params + "</"
-           + rootName + ">";
+    return ::stateXml (rootName.toStdString(), rootAttributes.toStdString(), params.toStdString());
 }
 
 juce::String param (const juce::String& id, const juce::String& value)
 {
-    return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
+    return paramXml (id.toStdString(), value.toStdString());
 }
 
 TEST (StateChunk, ByteLayout)
@@ -104,33 +93,6 @@ TEST (StateChunk, SaveThenRestoreReproducesEverything)
     EXPECT_EQ (restored.editorWidth.load(), 1200);
     EXPECT_EQ (restored.editorHeight.load(), 806);
 }
-
-// An instance with a live change, a stored B and an undo history, to show nothing moves.
-struct BusyInstance
-{
-    BusyInstance()
-    {
-        setValue (p, "mezcla", 50);
-        p.selectSetting (1);
-        setValue (p, "mezcla", 25);
-        p.selectSetting (0);
-        p.undoManager.beginNewTransaction();
-        setValue (p, "salida", -3);
-        flush (p);
-    }
-
-    void expectUntouched()
-    {
-        EXPECT_EQ (rawValue (p, "mezcla"), 50.0f);
-        EXPECT_EQ (rawValue (p, "salida"), -3.0f);
-        EXPECT_EQ (p.getCurrentSlot(), 0);
-        EXPECT_TRUE (p.undoManager.canUndo());
-        p.selectSetting (1);
-        EXPECT_EQ (rawValue (p, "mezcla"), 25.0f) << "B still holds its setting";
-    }
-
-    TorvelAudioProcessor p;
-};
 
 TEST (StateRestore, BadChunksChangeNothing)
 {
@@ -253,9 +215,15 @@ TEST (StateRestore, EditorSizeOnlyWhenBothAreInRange)
         int width, height;
     };
     const Case cases[] = {
-        { "uiW=\"900\" uiH=\"600\"", 900, 600 },   { "uiW=\"0\" uiH=\"600\"", 111, 222 },
-        { "uiW=\"900\" uiH=\"20001\"", 111, 222 }, { "uiW=\"900\"", 111, 222 },
-        { "uiW=\"20000\" uiH=\"1\"", 20000, 1 },   { "uiW=\"-5\" uiH=\"-5\"", 111, 222 },
+        { "uiW=\"900\" uiH=\"600\"", 900, 600 },
+        { "uiW=\"0\" uiH=\"600\"", 111, 222 },
+        { "uiW=\"900\" uiH=\"20001\"", 111, 222 },
+        { "uiW=\"900\"", 111, 222 },
+        { "uiW=\"20000\" uiH=\"1\"", 20000, 1 },
+        { "uiW=\"-5\" uiH=\"-5\"", 111, 222 },
+        { "uiW=\"99999999999999999999\" uiH=\"600\"", 111, 222 },
+        { "uiW=\"9e2\" uiH=\"6e2\"", 900, 600 },
+        { "uiW=\"900px\" uiH=\"600\"", 111, 222 },
     };
     for (const auto& c : cases)
     {

@@ -1,6 +1,7 @@
 #include "RenderOptions.h"
 
 #include "core/Parameters.h"
+#include "core/SafeText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,27 +38,22 @@ juce::String formatNumber (float v)
     return juce::String (v, v == std::floor (v) ? 0 : 2);
 }
 
-std::optional<double> parseNumber (juce::String text)
+// A number, optionally followed by its unit.
+std::optional<double> parseValueWithUnit (juce::String text)
 {
     text = text.trim();
     for (auto* unit : { "hz", "db", "%" })
         if (text.endsWithIgnoreCase (unit))
             text = text.dropLastCharacters ((int) std::strlen (unit)).trim();
-
-    const auto utf8 = text.toStdString();
-    char* end = nullptr;
-    const double value = std::strtod (utf8.c_str(), &end);
-    if (utf8.empty() || end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
-        return std::nullopt;
-    return value;
+    return parseNumber (std::string_view (text.toRawUTF8()));
 }
 
-std::optional<int> parseInteger (const juce::String& text)
+std::optional<int> parseWholeNumber (const juce::String& text)
 {
     const auto t = text.trim();
     if (t.isEmpty() || ! t.containsOnly ("0123456789"))
         return std::nullopt;
-    return t.getIntValue();
+    return parseInteger (juce::var (t));
 }
 } // namespace
 
@@ -104,7 +100,7 @@ std::optional<float> parseParameterValue (const ParameterDefinition& definition,
             const auto index = definition.choices.indexOf (text.trim(), true);
             if (index >= 0)
                 return (float) index;
-            if (auto i = parseInteger (text); i && *i < definition.choices.size())
+            if (auto i = parseWholeNumber (text); i && *i < definition.choices.size())
                 return (float) *i;
             return outOfRange();
         }
@@ -112,7 +108,7 @@ std::optional<float> parseParameterValue (const ParameterDefinition& definition,
         case ParameterKind::floating: break;
     }
 
-    const auto value = parseNumber (text);
+    const auto value = parseValueWithUnit (text);
     if (! value)
     {
         error = "value '" + text + "' for " + definition.id + " is not a number; range: " + describeRange (definition);
@@ -175,7 +171,7 @@ ParseResult parseRenderOptions (const juce::StringArray& args)
         const auto wholeNumberIn = [&] (int lowest, int highest) -> std::optional<int>
         {
             juce::String text;
-            const auto n = needValue (text) ? parseInteger (text) : std::nullopt;
+            const auto n = needValue (text) ? parseWholeNumber (text) : std::nullopt;
             if (n && *n >= lowest && *n <= highest)
                 return n;
             return std::nullopt;

@@ -1,0 +1,191 @@
+#include "core/SafeText.h"
+
+#include <charconv>
+#include <cmath>
+
+#if ! JUCE_WINDOWS
+#include <sys/stat.h>
+#endif
+
+namespace
+{
+bool isContinuation (unsigned char byte) noexcept
+{
+    return (byte & 0xc0) == 0x80;
+}
+
+// Our documents hold one processing instruction at most: the leading XML declaration.
+bool hasInnerProcessingInstruction (const juce::String& xml)
+{
+    auto body = xml.trimStart();
+    if (body.startsWith ("<?"))
+        body = body.fromFirstOccurrenceOf ("?>", false, false);
+    return body.contains ("<?");
+}
+
+// Regular files only: opening a named pipe or a device for reading could block forever.
+bool isRegularFile (const juce::File& file)
+{
+#if JUCE_WINDOWS
+    return file.existsAsFile();
+#else
+    struct stat info;
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+#endif
+}
+
+bool isBlank (char c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Reads a whole file, refusing more than maxBytes before reading them.
+std::optional<juce::MemoryBlock> readSmallFile (const juce::File& file, juce::int64 maxBytes)
+{
+    if (! isRegularFile (file) || file.getSize() > maxBytes)
+        return std::nullopt;
+
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        return std::nullopt;
+
+    juce::MemoryBlock bytes;
+    // One byte more than allowed tells a file that grew since its size was read.
+    const auto limit = maxBytes < std::numeric_limits<juce::int64>::max() ? maxBytes + 1 : (juce::int64) -1;
+    stream.readIntoMemoryBlock (bytes, (ssize_t) limit);
+    if ((juce::int64) bytes.getSize() > maxBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+void skipByteOrderMark (const char*& text, size_t& size) noexcept
+{
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
+    {
+        text += 3;
+        size -= 3;
+    }
+}
+} // namespace
+
+bool isStrictUtf8 (const char* bytes, size_t numBytes) noexcept
+{
+    const auto* s = reinterpret_cast<const unsigned char*> (bytes);
+    size_t i = 0;
+    while (i < numBytes)
+    {
+        const unsigned char lead = s[i];
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        // The allowed range of the second byte depends on the lead byte; that is where the
+        // overlong forms, the surrogates and the values above U+10FFFF are excluded.
+        size_t length = 0;
+        unsigned char secondMin = 0x80, secondMax = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf)
+            length = 2;
+        else if (lead == 0xe0)
+            length = 3, secondMin = 0xa0;
+        else if (lead == 0xed)
+            length = 3, secondMax = 0x9f;
+        else if (lead >= 0xe1 && lead <= 0xef)
+            length = 3;
+        else if (lead == 0xf0)
+            length = 4, secondMin = 0x90;
+        else if (lead >= 0xf1 && lead <= 0xf3)
+            length = 4;
+        else if (lead == 0xf4)
+            length = 4, secondMax = 0x8f;
+        else
+            return false; // a stray continuation byte, C0, C1 or F5 to FF
+
+        if (numBytes - i < length || s[i + 1] < secondMin || s[i + 1] > secondMax)
+            return false;
+        for (size_t k = 2; k < length; ++k)
+            if (! isContinuation (s[i + k]))
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+std::optional<double> parseNumber (std::string_view text) noexcept
+{
+    while (! text.empty() && isBlank (text.front()))
+        text.remove_prefix (1);
+    while (! text.empty() && isBlank (text.back()))
+        text.remove_suffix (1);
+    if (! text.empty() && text.front() == '+') // the standard reader takes only a minus sign
+        text.remove_prefix (1);
+    if (text.empty() || text.front() == '+')
+        return std::nullopt;
+
+    double number = 0.0;
+    const auto* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars (text.data(), end, number, std::chars_format::general);
+    if (error != std::errc() || stop != end || ! std::isfinite (number))
+        return std::nullopt;
+    return number;
+}
+
+std::optional<double> parseNumber (const juce::var& value)
+{
+    if (value.isDouble() || value.isInt() || value.isInt64() || value.isBool())
+    {
+        const auto number = (double) value;
+        return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
+    }
+    if (! value.isString())
+        return std::nullopt;
+    return parseNumber (std::string_view (value.toString().toRawUTF8()));
+}
+
+std::optional<int> parseInteger (const juce::var& value)
+{
+    const auto number = parseNumber (value);
+    if (! number || *number != std::trunc (*number) || *number < (double) std::numeric_limits<int>::min()
+        || *number > (double) std::numeric_limits<int>::max())
+        return std::nullopt;
+    return (int) *number;
+}
+
+std::unique_ptr<juce::XmlElement> parseUtf8Xml (const char* text, size_t numBytes)
+{
+    if (text == nullptr || numBytes == 0 || numBytes > (size_t) std::numeric_limits<int>::max()
+        || ! isStrictUtf8 (text, numBytes))
+        return nullptr;
+
+    const auto xml = juce::String::fromUTF8 (text, (int) numBytes);
+    if (hasInnerProcessingInstruction (xml))
+        return nullptr;
+    return juce::parseXML (xml);
+}
+
+std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file, juce::int64 maxBytes)
+{
+    const auto bytes = readSmallFile (file, maxBytes);
+    if (! bytes)
+        return nullptr;
+
+    const auto* text = static_cast<const char*> (bytes->getData());
+    auto size = bytes->getSize();
+    skipByteOrderMark (text, size);
+    return parseUtf8Xml (text, size);
+}
+
+bool isSafeXmlText (const juce::File& file)
+{
+    const auto bytes = readSmallFile (file, std::numeric_limits<juce::int64>::max());
+    if (! bytes)
+        return false;
+
+    const auto* text = static_cast<const char*> (bytes->getData());
+    auto size = bytes->getSize();
+    skipByteOrderMark (text, size);
+    return size == 0
+           || (isStrictUtf8 (text, size)
+               && ! hasInnerProcessingInstruction (juce::String::fromUTF8 (text, (int) size)));
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+// Checks and readers for text that comes from outside: host state chunks, preset files, the
+// settings file, theme files. The framework's strings trust their UTF-8 (an overlong or
+// otherwise malformed sequence makes later string operations write past their buffers) and
+// its number reader overflows on long exponents, so outside text goes through these first.
+
+// Well-formed UTF-8 as RFC 3629 defines it: shortest forms only, no surrogates (U+D800 to
+// U+DFFF), nothing above U+10FFFF, no stray or missing continuation bytes.
+bool isStrictUtf8 (const char* bytes, size_t numBytes) noexcept;
+
+// A stored number: the whole text (surrounding ASCII blanks aside) must be one decimal
+// number, read without regard to the locale. Text that is not wholly a number, and numbers
+// that are not finite or do not fit a double, give nothing.
+std::optional<double> parseNumber (std::string_view text) noexcept;
+
+// The same for a stored value, which may already hold a number.
+std::optional<double> parseNumber (const juce::var& value);
+
+// A stored whole number: a number as above with no fractional part, within the int range.
+std::optional<int> parseInteger (const juce::var& value);
+
+// Parses UTF-8 text as XML. Text that is not strict UTF-8, or that holds a processing
+// instruction after the XML declaration (the framework's parser never returns on one inside
+// an element), is refused before the framework's parser sees it.
+std::unique_ptr<juce::XmlElement> parseUtf8Xml (const char* text, size_t numBytes);
+
+// Reads and parses an XML file with the rules of parseUtf8Xml (a UTF-8 byte order mark is
+// skipped). Anything that is not a regular file, or is larger than maxBytes, is refused
+// before it is read.
+std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file,
+                                               juce::int64 maxBytes = std::numeric_limits<juce::int64>::max());
+
+// Whether a file's text may be handed to the framework's own XML readers: true when every
+// byte read passes the checks of parseUtf8Xml (an empty file passes).
+bool isSafeXmlText (const juce::File& file);
