@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace juce
 {
@@ -174,6 +176,70 @@ TEST_F (Vst3Host, StateSavedByOneInstanceRestoresAnother)
         EXPECT_NEAR (second->getParameters()[i]->getValue(), params[i]->getValue(), 1e-6f);
         EXPECT_NE (second->getParameters()[i]->getValue(), second->getParameters()[i]->getDefaultValue());
     }
+}
+
+// Many hosts save and restore from a worker thread while audio runs and the user edits.
+TEST_F (Vst3Host, StateSavedAndRestoredOnAWorkerWhileAudioRuns)
+{
+    auto instance = load (48000.0, 256);
+    auto source = load (48000.0, 256);
+    ASSERT_NE (instance, nullptr);
+    ASSERT_NE (source, nullptr);
+
+    auto* mix = source->getParameters()[32]; // mezcla
+    mix->setValueNotifyingHost (0.25f);
+    juce::MemoryBlock chunk;
+    source->getStateInformation (chunk);
+
+    instance->prepareToPlay (48000.0, 256);
+    std::atomic<bool> stop { false };
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            juce::Random random (3);
+            while (! stop.load())
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 256; ++i)
+                        buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+                instance->processBlock (buffer, midi);
+            }
+        });
+    std::atomic<bool> workerDone { false };
+    std::thread worker (
+        [&]
+        {
+            for (int i = 0; i < 100; ++i)
+            {
+                juce::MemoryBlock saved;
+                instance->getStateInformation (saved);
+                instance->setStateInformation (chunk.getData(), (int) chunk.getSize());
+            }
+            workerDone.store (true);
+        });
+
+    // Meanwhile the user turns a knob on the message thread.
+    auto* output = instance->getParameters()[33]; // salida
+    for (int k = 0; k < 100; ++k)
+    {
+        output->beginChangeGesture();
+        output->setValueNotifyingHost ((float) (k % 10) / 10.0f);
+        output->endChangeGesture();
+        runMessagesFor (2);
+    }
+    // The framework's hosting side takes the message thread's lock to restore: keep it running.
+    while (! workerDone.load())
+        runMessagesFor (2);
+    worker.join();
+    stop.store (true);
+    audio.join();
+
+    instance->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_NEAR (instance->getParameters()[32]->getValue(), 0.25f, 1e-6f);
+    EXPECT_NEAR (instance->getParameters()[33]->getValue(), source->getParameters()[33]->getValue(), 1e-6f);
+    instance->releaseResources();
 }
 
 class Vst3Processing : public Vst3Host, public ::testing::WithParamInterface<int>
