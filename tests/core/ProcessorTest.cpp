@@ -50,6 +50,8 @@ TEST (ProcessorBasics, IdentityAndFixedAnswers)
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), juce::String ("Default"));
+    processor.setCurrentProgram (0); // does nothing
     EXPECT_EQ (processor.getLatencySamples(), 0);
 
     auto* bypass = dynamic_cast<juce::RangedAudioParameter*> (processor.getBypassParameter());

@@ -127,6 +127,28 @@ TEST_F (Vst3Host, Lists38ParametersInOrderWithTheirNumbers)
     EXPECT_EQ (bypass->getParameterIndex(), 37);
 }
 
+// What the SDK's validator checks: every name a host can read is non-empty.
+TEST_F (Vst3Host, EveryNameAHostReadsIsNonEmpty)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    // The program list is read through the module's unit interface by the REAPER harness; the
+    // framework's host reads programs only through a program-change parameter, which the
+    // wrapper creates for more than one program.
+    EXPECT_EQ (instance->getName(), juce::String ("Torvel"));
+
+    for (auto* p : instance->getParameters())
+    {
+        SCOPED_TRACE (p->getParameterIndex());
+        EXPECT_TRUE (p->getName (100).isNotEmpty());
+        // Switches and choices: the text of every legal position.
+        if (const int steps = p->getNumSteps(); steps > 1 && steps <= 10)
+            for (int i = 0; i < steps; ++i)
+                EXPECT_TRUE (p->getText ((float) i / (float) (steps - 1), 100).isNotEmpty()) << "step " << i;
+    }
+}
+
 TEST_F (Vst3Host, AcceptsOnlyMatchingMonoOrStereo)
 {
     auto instance = load();
