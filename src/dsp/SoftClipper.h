@@ -1,8 +1,13 @@
 #pragma once
 
 // The final soft clipper on the wet sum of one channel: linear up to 85 % of the ceiling,
-// then a smooth knee that approaches the ceiling, evaluated with first-order antiderivative
-// antialiasing. The clip fade blends it in when `clip` is switched on.
+// then a smooth knee that approaches the ceiling. Only the part of the curve that departs
+// from the straight line (the residue s(v) - v, zero below the knee) is antialiased; the
+// input itself passes undelayed, so signals whose samples stay below the knee come out bit
+// for bit. The residue is averaged over the half sample on either side of the present
+// sample, along a path through the signal's values there (the later one predicted by the
+// parabola through the last three samples), so that it lines up in time with the input it
+// is added to. The clip fade blends the clipper in when `clip` is switched on.
 class SoftClipper
 {
 public:
@@ -10,8 +15,8 @@ public:
 
     void reset() noexcept
     {
-        previousInput = 0.0;
-        valid = false;
+        previous = beforePrevious = 0.0;
+        history = 0;
     }
 
     double clip (double wet, double ceiling, double clipFade) noexcept;
@@ -20,7 +25,14 @@ public:
     static double shape (double v) noexcept;
     static double shapeIntegral (double v) noexcept;
 
+    // The mean of the residue s(u) - u over u from a to b (normalised units); exactly 0
+    // while both ends stay at or below the knee.
+    static double meanResidue (double a, double b) noexcept;
+
+    // The antialiased residue at v given the two samples before it (normalised units).
+    static double centredResidue (double v, double v1, double v2) noexcept;
+
 private:
-    double previousInput = 0.0;
-    bool valid = false;
+    double previous = 0.0, beforePrevious = 0.0; // unnormalised, so a moving ceiling is followed
+    int history = 0;                             // how many of them are valid
 };

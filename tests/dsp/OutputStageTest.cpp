@@ -1,5 +1,6 @@
 // Soft clipper, level match, meters, analysis FIFO and the assembled signal path.
 
+#include "ClipperAliasing.h"
 #include "dsp/AnalysisFeed.h"
 #include "dsp/SoftClipper.h"
 #include "dsp/TruePeakMeter.h"
@@ -11,6 +12,8 @@
 #include <complex>
 #include <iostream>
 #include <map>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -53,19 +56,180 @@ TEST (SoftClipper, CurveIsContinuousAndBounded)
                      SoftClipper::shape (v), 1e-6);
 }
 
-TEST (SoftClipper, CeilingHoldsAndQuietSignalsPass)
+TEST (SoftClipper, ResidueIsTheMeanOfTheCurvesDepartureFromTheLine)
+{
+    // Exactly nothing while both ends stay at or below the knee.
+    for (const auto& [a, b] : { std::pair { 0.85, -0.85 }, { 0.3, 0.3 }, { -0.849, 0.2 }, { 0.0, 0.0 } })
+        EXPECT_EQ (SoftClipper::meanResidue (a, b), 0.0) << a << ", " << b;
+
+    // Elsewhere the mean of s(u) - u over [a, b], by Simpson's rule.
+    const auto mean = [] (double a, double b)
+    {
+        const int n = 20000;
+        const double h = (b - a) / n;
+        const auto r = [] (double u) { return SoftClipper::shape (u) - u; };
+        double sum = r (a) + r (b);
+        for (int i = 1; i < n; ++i)
+            sum += (i % 2 ? 4.0 : 2.0) * r (a + i * h);
+        return sum * h / 3.0 / (b - a);
+    };
+    for (const auto& [a, b] : { std::pair { 0.9, 0.5 }, { 1.4, 0.86 }, { -2.0, 3.0 }, { 40.0, 38.5 }, { -0.7, -1.2 } })
+        EXPECT_NEAR (SoftClipper::meanResidue (a, b), mean (a, b), 1e-9) << a << ", " << b;
+
+    // Tiny intervals use the midpoint and never divide by their width.
+    EXPECT_NEAR (SoftClipper::meanResidue (1.5, 1.5), SoftClipper::shape (1.5) - 1.5, 1e-15);
+    EXPECT_NEAR (SoftClipper::meanResidue (1.5 + 1e-9, 1.5), SoftClipper::shape (1.5) - 1.5, 1e-9);
+}
+
+TEST (SoftClipper, ResidueLinesUpWithThePresentSample)
+{
+    // A slow sine deep into the knee: the centred residue stays within the curvature error of
+    // the residue at the present sample, while a mean over the last step lags by half a step.
+    const double step = 2.0 * pi / 200.0;
+    double worstCentred = 0.0, worstLagging = 0.0;
+    for (int n = 2; n < 400; ++n)
+    {
+        const auto v = [&] (int k) { return 2.0 * std::sin (step * k); };
+        const double present = SoftClipper::shape (v (n)) - v (n);
+        worstCentred = std::max (worstCentred,
+                                 std::abs (SoftClipper::centredResidue (v (n), v (n - 1), v (n - 2)) - present));
+        worstLagging = std::max (worstLagging, std::abs (SoftClipper::meanResidue (v (n - 1), v (n)) - present));
+    }
+    std::cout << "[ measured ] residue error, centred " << worstCentred << ", over the last step " << worstLagging
+              << "\n";
+    EXPECT_LT (worstCentred, 2e-3);
+    EXPECT_GT (worstLagging, 10 * worstCentred);
+}
+
+//==============================================================================
+// Below the knee the clipper is not there: CLIP on gives the same samples as CLIP off, for
+// every quality and ceiling, with noise and with a sweep up to 20 kHz.
+
+enum class Probe
+{
+    noise,
+    sweep
+};
+
+class ClipperBelowTheKnee : public ::testing::TestWithParam<std::tuple<Probe, int, float>>
+{
+protected:
+    static constexpr double sampleRate = 44100.0;
+    static constexpr int signalLength = 22050;
+    static constexpr int length = 44100; // the rest is silence, long enough for every tail
+
+    // Noise within 20 % and the sweep within 30 % of the ceiling, so that the allpassed and
+    // oversampled wet sum stays well below the knee at 85 % (the allpasses raise the peaks of
+    // noise by up to 2.4 times).
+    static juce::AudioBuffer<double> probe (Probe kind, double ceiling)
+    {
+        const double amplitude = (kind == Probe::noise ? 0.2 : 0.3) * ceiling;
+        juce::AudioBuffer<double> b (2, length);
+        b.clear();
+        if (kind == Probe::noise)
+        {
+            const auto n = measure::noise<double> (2, signalLength, amplitude, 5);
+            for (int ch = 0; ch < 2; ++ch)
+                b.copyFrom (ch, 0, n, ch, 0, signalLength);
+            return b;
+        }
+
+        // Exponential sweep from 20 Hz to 20 kHz.
+        const double f0 = 20.0, f1 = 20000.0, seconds = signalLength / sampleRate;
+        const double k = std::log (f1 / f0);
+        for (int i = 0; i < signalLength; ++i)
+        {
+            const double t = i / sampleRate;
+            const double phase = 2.0 * pi * f0 * seconds / k * (std::exp (t / seconds * k) - 1.0);
+            for (int ch = 0; ch < 2; ++ch)
+                b.setSample (ch, i, amplitude * std::sin (phase));
+        }
+        return b;
+    }
+
+    juce::AudioBuffer<double> render (const juce::AudioBuffer<double>& input, Settings settings) const
+    {
+        const auto [kind, quality, ceilingDb] = GetParam();
+        settings["techo"] = ceilingDb;
+        return makeProcessor (settings, sampleRate, quality)->render (input, 512);
+    }
+};
+
+TEST_P (ClipperBelowTheKnee, IsBitIdenticalToClipOffWithSilentDeltaAndFlatMix)
+{
+    const auto [kind, quality, ceilingDb] = GetParam();
+    const double ceiling = std::pow (10.0, ceilingDb / 20.0);
+    const auto input = probe (kind, ceiling);
+
+    const auto off = render (input, { { "clip", 0 } });
+    ASSERT_LT (peak (off, 0, length), 0.6 * ceiling) << "the probe must stay below the knee";
+
+    const auto on = render (input, { { "clip", 1 } });
+    EXPECT_EQ (measure::maxDifference (off, on, 0, 0, length), 0.0);
+
+    const auto delta = render (input, { { "clip", 1 }, { "delta", 1 } });
+    EXPECT_EQ (peak (delta, 0, length), 0.0);
+
+    const auto halfOff = render (input, { { "clip", 0 }, { "mezcla", 50 } });
+    const auto halfOn = render (input, { { "clip", 1 }, { "mezcla", 50 } });
+    EXPECT_EQ (measure::maxDifference (halfOff, halfOn, 0, 0, length), 0.0);
+
+    // MIX 50 % with CLIP on: output spectrum over input spectrum (both complete, tails
+    // included) is flat within the oversampling filters' passband ripple.
+    double worstDb = 0.0;
+    for (double f = 20.0; f <= 18000.0; f *= 1.05)
+    {
+        const auto x = measure::responseAt (input.getReadPointer (0), length, f, sampleRate);
+        const auto y = measure::responseAt (halfOn.getReadPointer (0), length, f, sampleRate);
+        worstDb = std::max (worstDb, std::abs (measure::toDb (std::abs (y / x))));
+    }
+    EXPECT_LT (worstDb, 0.01);
+}
+
+std::string belowTheKneeName (const ::testing::TestParamInfo<std::tuple<Probe, int, float>>& info)
+{
+    const auto kind = std::get<0> (info.param);
+    const int quality = std::get<1> (info.param);
+    const int ceilingDb = (int) -std::get<2> (info.param);
+    return std::string (kind == Probe::noise ? "noise" : "sweep") + "_x" + std::to_string (1 << quality) + "_ceiling"
+           + std::to_string (ceilingDb) + "dB";
+}
+
+INSTANTIATE_TEST_SUITE_P (ProbesQualitiesCeilings, ClipperBelowTheKnee,
+                          ::testing::Combine (::testing::Values (Probe::noise, Probe::sweep),
+                                              ::testing::Values (0, 1, 2), ::testing::Values (0.0f, -12.0f, -24.0f)),
+                          belowTheKneeName);
+
+//==============================================================================
+// Above the knee.
+
+TEST (SoftClipper, CeilingHoldsAndIsApproached)
 {
     const double ceiling = std::pow (10.0, -6.0 / 20.0);
-    auto h = makeProcessor ({ { "clip", 1 }, { "techo", -6 } }, rate);
-    const auto loud = h->render (measure::sine<double> (2, 24000, 1000.0, rate, 1.0), 512);
-    const double loudPeak = peak (loud, 4800, 24000);
-    std::cout << "[ measured ] full-scale sine with the ceiling at -6 dB peaks at " << loudPeak << "\n";
-    EXPECT_LE (loudPeak, ceiling);
-    EXPECT_GT (loudPeak, 0.49);
+    struct Case
+    {
+        const char* what;
+        juce::AudioBuffer<double> input;
+        double atLeast; // how close the output comes to the ceiling
+    };
+    const Case cases[] = {
+        { "full-scale sine", measure::sine<double> (2, 24000, 1000.0, rate, 1.0), 0.49 },
+        { "full-scale noise", measure::noise<double> (2, 24000, 1.0, 3), 0.98 * ceiling },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto h = makeProcessor ({ { "clip", 1 }, { "techo", -6 } }, rate);
+        const auto out = h->render (c.input, 512);
+        const double highest = peak (out, 0, out.getNumSamples());
+        std::cout << "[ measured ] " << c.what << " with the ceiling at -6 dB peaks at " << highest << "\n";
+        EXPECT_LE (highest, ceiling);
+        EXPECT_GT (highest, c.atLeast);
+    }
 
     auto q = makeProcessor ({ { "clip", 1 }, { "techo", -6 } }, rate);
     const auto quiet = q->render (measure::sine<double> (2, 24000, 1000.0, rate, 0.3), 512);
-    EXPECT_NEAR (levelDb (quiet, 1000.0, 12000, 12000, 0.3), 0.0, 0.05);
+    EXPECT_NEAR (levelDb (quiet, 1000.0, 12000, 12000, 0.3), 0.0, 0.001);
 }
 
 TEST (SoftClipper, OffPassesAboveFullScale)
@@ -75,17 +239,58 @@ TEST (SoftClipper, OffPassesAboveFullScale)
     EXPECT_GT (peak (out, 4800, 24000), 1.49);
 }
 
-TEST (SoftClipper, SwitchingOnFadesWithoutAClick)
+TEST (SoftClipper, SwitchingFadesWithoutAClick)
 {
-    auto h = makeProcessor ({ { "clip", 0 }, { "techo", -12 } }, rate);
-    auto signal = measure::sine<double> (2, 48000, 300.0, rate, 0.9);
-    juce::AudioBuffer<double> a (signal.getArrayOfWritePointers(), 2, 0, 24000);
-    h->process (a, 512);
-    h->set ("clip", 1);
-    juce::AudioBuffer<double> b (signal.getArrayOfWritePointers(), 2, 24000, 24000);
-    h->process (b, 512);
-    EXPECT_LT (largestStep (signal, 24000, 26400), 1.05 * largestStep (signal, 12000, 24000));
-    EXPECT_LT (peak (signal, 24000 + 1920, 48000), 0.2512); // clipped once the 20 ms fade is over
+    for (const bool switchOn : { true, false })
+    {
+        SCOPED_TRACE (switchOn ? "on" : "off");
+        auto h = makeProcessor ({ { "clip", switchOn ? 0.0f : 1.0f }, { "techo", -12 } }, rate);
+        auto signal = measure::sine<double> (2, 48000, 300.0, rate, 0.9);
+        juce::AudioBuffer<double> a (signal.getArrayOfWritePointers(), 2, 0, 24000);
+        h->process (a, 512);
+        h->set ("clip", switchOn ? 1.0f : 0.0f);
+        juce::AudioBuffer<double> b (signal.getArrayOfWritePointers(), 2, 24000, 24000);
+        h->process (b, 512);
+
+        const double steady = largestStep (signal, switchOn ? 12000 : 24000 + 4800, switchOn ? 24000 : 48000);
+        EXPECT_LT (largestStep (signal, 24000, 26400), 1.05 * steady);
+        if (switchOn)
+            EXPECT_LT (peak (signal, 24000 + 1920, 48000), 0.2512); // clipped once the 20 ms fade is over
+        else
+            EXPECT_GT (peak (signal, 24000 + 1920, 48000), 0.89);
+    }
+}
+
+TEST (SoftClipper, AliasesNoMoreThanTheWholeCurveForm)
+{
+    // A full-scale sine with the ceiling at -6 dB, at 44.1 kHz.
+    const double sampleRate = 44100.0, ceiling = std::pow (10.0, -6.0 / 20.0);
+    const int length = 44100;
+    for (double f : { 5000.0, 10000.0 })
+    {
+        SCOPED_TRACE (f);
+        const double wholeCurve = clipper::strongestAliasDb (
+            clipper::clippedSine<clipper::WholeCurveClipper> (f, sampleRate, 1.0, ceiling, length), f, sampleRate);
+        const double residueOnly = clipper::strongestAliasDb (
+            clipper::clippedSine<SoftClipper> (f, sampleRate, 1.0, ceiling, length), f, sampleRate);
+        const double plain = clipper::strongestAliasDb (
+            clipper::clippedSine<clipper::PlainClipper> (f, sampleRate, 1.0, ceiling, length), f, sampleRate);
+
+        // The same through the processor at x1 (the splitter's allpasses only shift the sine).
+        auto h = makeProcessor ({ { "clip", 1 }, { "techo", -6 } }, sampleRate);
+        const auto out = h->render (measure::sine<double> (2, length, f, sampleRate, 1.0), 512);
+        const std::vector<double> left (out.getReadPointer (0), out.getReadPointer (0) + length);
+        const double product = clipper::strongestAliasDb (left, f, sampleRate);
+
+        std::cout << "[ measured ] " << f << " Hz: strongest alias " << wholeCurve << " dB (whole curve), "
+                  << residueOnly << " dB (residue only), " << plain << " dB (no antialiasing), " << product
+                  << " dB (processor, x1)\n";
+        // Lining the residue up with the undelayed input costs a little against the whole-curve
+        // form, whose output is half a sample late; it stays far ahead of no antialiasing.
+        EXPECT_LE (residueOnly, wholeCurve + 3.0);
+        EXPECT_LE (residueOnly, plain - 4.0);
+        EXPECT_NEAR (product, residueOnly, 1.0);
+    }
 }
 
 //==============================================================================
