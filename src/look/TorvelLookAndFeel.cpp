@@ -1,0 +1,127 @@
+#include "look/TorvelLookAndFeel.h"
+
+#include "look/ThemeState.h"
+
+juce::Font boldFont (float height)
+{
+    return juce::Font (juce::Font::getDefaultSansSerifFontName(), "Bold", juce::jlimit (0.1f, 10000.0f, height));
+}
+
+juce::Font monoFont (float height)
+{
+    return juce::Font (juce::Font::getDefaultMonospacedFontName(), height, juce::Font::plain);
+}
+
+TorvelLookAndFeel::TorvelLookAndFeel() = default;
+
+void TorvelLookAndFeel::refreshColours()
+{
+    const std::pair<int, Role> ids[] = {
+        { juce::TextButton::textColourOffId, Role::rotulos },
+        { juce::PopupMenu::backgroundColourId, Role::placa },
+        { juce::PopupMenu::textColourId, Role::texto },
+        { juce::PopupMenu::highlightedBackgroundColourId, Role::acento },
+        { juce::PopupMenu::highlightedTextColourId, Role::fondo },
+        { juce::TextEditor::backgroundColourId, Role::placa },
+        { juce::TextEditor::textColourId, Role::texto },
+        { juce::TextEditor::outlineColourId, Role::placa },
+        { juce::TextEditor::focusedOutlineColourId, Role::acento },
+        { juce::CaretComponent::caretColourId, Role::texto },
+        { juce::AlertWindow::backgroundColourId, Role::panel },
+        { juce::AlertWindow::textColourId, Role::texto },
+        { juce::AlertWindow::outlineColourId, Role::placa },
+    };
+    for (const auto& [id, role] : ids)
+        setColour (id, themeColour (role));
+}
+
+juce::Colour TorvelLookAndFeel::accentOf (const juce::Button& button)
+{
+    const auto fallback = accentText (themeColour (Role::texto));
+    return juce::Colour (
+        (juce::uint32) button.getProperties().getWithDefault (accentProperty, fallback).toString().getHexValue64());
+}
+
+void TorvelLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                              bool isHighlighted, bool isDown)
+{
+    const auto w = (float) button.getWidth(), h = (float) button.getHeight();
+    const auto accent = accentOf (button);
+
+    auto base = themeColour (Role::placa);
+    if (button.getToggleState())
+        base = base.interpolatedWith (accent, 0.2f);
+    if (isDown)
+        base = liftTowardsWhite (base, 0.89285713);
+    else if (isHighlighted)
+        base = liftTowardsWhite (base, 0.9433963);
+    if (! button.isEnabled())
+        base = base.withAlpha ((juce::uint8) (base.getAlpha() / 2));
+
+    g.setColour (base);
+    g.fillRoundedRectangle (1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f), 5.0f);
+
+    if (button.getToggleState())
+    {
+        g.setColour (accent.withAlpha ((juce::uint8) 0x66));
+        g.drawRoundedRectangle (1.5f, 1.5f, juce::jmax (0.0f, w - 3.0f), juce::jmax (0.0f, h - 3.0f), 5.0f, 1.0f);
+    }
+}
+
+juce::Font TorvelLookAndFeel::getTextButtonFont (juce::TextButton& button, int)
+{
+    const auto text = button.getButtonText();
+    const bool singleSymbol = text.length() == 1 && ! juce::CharacterFunctions::isLetter (text[0]);
+    return boldFont (singleSymbol ? 16.0f : 11.0f);
+}
+
+void TorvelLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool isHighlighted, bool)
+{
+    const auto font = getTextButtonFont (button, button.getHeight());
+    auto colour = button.getToggleState() || isHighlighted ? themeColour (Role::texto)
+                                                           : button.findColour (juce::TextButton::textColourOffId);
+    if (! button.isEnabled())
+        colour = colour.withAlpha ((juce::uint8) (colour.getAlpha() / 2));
+
+    g.setFont (font);
+    g.setColour (colour);
+    g.drawText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, false);
+
+    if (button.getToggleState() && button.getWidth() > 30)
+    {
+        const auto textWidth = font.getStringWidthFloat (button.getButtonText());
+        const auto x = (float) button.getWidth() / 2.0f - textWidth / 2.0f - 7.0f;
+        const auto y = (float) button.getHeight() / 2.0f;
+        g.setColour (accentOf (button));
+        g.fillEllipse (x - 2.5f, y - 2.5f, 5.0f, 5.0f);
+    }
+}
+
+juce::Font TorvelLookAndFeel::getPopupMenuFont()
+{
+    return boldFont (13.0f);
+}
+
+juce::Font TorvelLookAndFeel::tooltipFont()
+{
+    return juce::Font (13.0f);
+}
+
+juce::Rectangle<int> TorvelLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPosition,
+                                                          juce::Rectangle<int> parentArea)
+{
+    const int textWidth = (int) tooltipFont().getStringWidthFloat (tipText);
+    const int width = juce::jmin (textWidth + 18, 360);
+    const int height = 27 + 17 * (textWidth / 340);
+    return juce::Rectangle<int> (screenPosition.x + 12, screenPosition.y + 18, width, height)
+        .constrainedWithin (parentArea);
+}
+
+void TorvelLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    g.fillAll (themeColour (Role::placa));
+    g.setColour (themeColour (Role::texto));
+    g.setFont (tooltipFont());
+    g.drawFittedText (text, 8, 4, juce::jmax (0, width - 16), juce::jmax (0, height - 8),
+                      juce::Justification::centredLeft, 4);
+}
