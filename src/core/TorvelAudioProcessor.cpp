@@ -4,6 +4,7 @@
 #include "core/PluginState.h"
 #include "core/Presets.h"
 #include "core/SafeText.h"
+#include "editor/TorvelAudioProcessorEditor.h"
 #include "host/ReaperEmbed.h"
 
 namespace
@@ -59,7 +60,7 @@ juce::AudioProcessorParameter* TorvelAudioProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* TorvelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TorvelAudioProcessorEditor (*this);
 }
 
 juce::ValueTree TorvelAudioProcessor::currentState() const

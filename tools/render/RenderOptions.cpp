@@ -135,6 +135,29 @@ juce::String nearestParameterId (const juce::String& unknownId)
     return best;
 }
 
+std::optional<std::pair<juce::String, float>> parseSetting (const juce::String& assignment, juce::String& error)
+{
+    if (! assignment.contains ("="))
+    {
+        error = "--set needs ID=VALUE";
+        return std::nullopt;
+    }
+
+    const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
+    const auto* definition = findParameterDefinition (id);
+    if (definition == nullptr)
+    {
+        error = "unknown parameter '" + id + "' (did you mean '" + nearestParameterId (id)
+                + "'? --list-params shows them all)";
+        return std::nullopt;
+    }
+
+    const auto value = parseParameterValue (*definition, assignment.fromFirstOccurrenceOf ("=", false, false), error);
+    if (! value)
+        return std::nullopt;
+    return std::pair { definition->id, *value };
+}
+
 juce::String usageText()
 {
     return "usage: torvel-render [options] [INPUT] OUTPUT\n"
@@ -185,22 +208,13 @@ ParseResult parseRenderOptions (const juce::StringArray& args)
             o.compensate = true;
         else if (arg == "--set")
         {
-            juce::String assignment;
-            if (! needValue (assignment) || ! assignment.contains ("="))
+            juce::String assignment, error;
+            if (! needValue (assignment))
                 return fail ("--set needs ID=VALUE");
-
-            const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
-            const auto text = assignment.fromFirstOccurrenceOf ("=", false, false);
-            const auto* definition = findParameterDefinition (id);
-            if (definition == nullptr)
-                return fail ("unknown parameter '" + id + "' (did you mean '" + nearestParameterId (id)
-                             + "'? --list-params shows them all)");
-
-            juce::String error;
-            const auto value = parseParameterValue (*definition, text, error);
-            if (! value)
+            const auto setting = parseSetting (assignment, error);
+            if (! setting)
                 return fail (error);
-            o.settings.emplace_back (definition->id, *value);
+            o.settings.push_back (*setting);
         }
         else if (arg == "--quality")
         {

@@ -36,6 +36,9 @@ ParseResult parseRenderOptions (const juce::StringArray& args);
 std::optional<float> parseParameterValue (const ParameterDefinition& definition, const juce::String& text,
                                           juce::String& error);
 
+// One "ID=VALUE" of --set: the parameter ID and its raw value, or an error.
+std::optional<std::pair<juce::String, float>> parseSetting (const juce::String& assignment, juce::String& error);
+
 // The known parameter ID closest to an unknown one, for "did you mean".
 juce::String nearestParameterId (const juce::String& unknownId);
 

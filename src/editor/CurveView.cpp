@@ -1,0 +1,101 @@
+#include "editor/CurveView.h"
+
+#include "core/Parameters.h"
+#include "dsp/SaturationCurve.h"
+#include "editor/ParameterAccess.h"
+#include "look/ThemeState.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double range = 1.25;
+}
+
+// The band's transfer at the present settings, with its curve configured once.
+class CurveView::Transfer
+{
+public:
+    Transfer (const TorvelAudioProcessor& processor, int band)
+    {
+        const auto value = [&] (const char* suffix)
+        { return (double) parameterValue (processor, ParamIDs::band (band, suffix)); };
+        inputGain = std::pow (10.0, parameterValue (processor, ParamIDs::entrada) / 20.0);
+        drive = (std::pow (10.0, value (ParamIDs::calor) / 20.0) - 1.0) * 0.25;
+        if (drive >= 1.0e-9) // below that (HEAT at 0 dB) the line stays straight
+            configureCurve (curve, drive, value (ParamIDs::par) / 100.0,
+                            parameterValue (processor, ParamIDs::dureza) / 100.0, (int) value (ParamIDs::tipo));
+    }
+
+    double operator() (double x) const
+    {
+        double u = x * inputGain;
+        if (drive >= 1.0e-9)
+            u += residue (curve, u * drive) / drive;
+        return u / inputGain;
+    }
+
+    double inputGain = 1.0;
+
+private:
+    double drive = 0.0;
+    SaturationCurve curve;
+};
+
+CurveView::CurveView (TorvelAudioProcessor& p, int bandIndex)
+    : processor (p)
+    , band (bandIndex)
+{
+}
+
+double CurveView::transfer (double x) const
+{
+    return Transfer (processor, band) (x);
+}
+
+std::optional<double> CurveView::operatingPoint() const
+{
+    // The envelope is measured after the input gain: dividing puts it on the display's scale.
+    const double a = std::min ((double) processor.meters().bandLevels[band].load()
+                                   / Transfer (processor, band).inputGain,
+                               range);
+    return a > 1.0e-4 ? std::optional<double> (a) : std::nullopt;
+}
+
+void CurveView::paint (juce::Graphics& g)
+{
+    const float w = (float) juce::jmax (getWidth() - 12, 0), h = (float) juce::jmax (getHeight() - 12, 0);
+    const float cx = 6.0f + w / 2.0f, cy = 6.0f + h / 2.0f;
+    const auto xAt = [=] (double v) { return cx + (float) (v / range) * w / 2.0f; };
+    const auto yAt = [=] (double v) { return cy - (float) (juce::jlimit (-range, range, v) / range) * h / 2.0f; };
+
+    g.setColour (themeColour (Role::placa).withAlpha ((juce::uint8) 153));
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
+
+    g.setColour (themeColour (Role::texto).withAlpha ((juce::uint8) 20));
+    g.drawLine (6.0f, cy, 6.0f + w, cy, 1.0f);
+    g.drawLine (cx, 6.0f + h, cx, 6.0f, 1.0f);
+
+    g.setColour (themeColour (Role::rotulos).withAlpha ((juce::uint8) 89));
+    g.drawLine (6.0f, 6.0f + h, 6.0f + w, 6.0f, 1.0f);
+
+    const Transfer transferAt (processor, band);
+    juce::Path path;
+    for (int i = 0; i <= 120; ++i)
+    {
+        const double x = -range + 2.5 * i / 120.0;
+        const juce::Point<float> p { xAt (x), yAt (transferAt (x)) };
+        if (i == 0)
+            path.startNewSubPath (p);
+        else
+            path.lineTo (p);
+    }
+    g.setColour (bandColour (band));
+    g.strokePath (path, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+
+    if (const auto a = operatingPoint())
+    {
+        g.setColour (themeColour (Role::texto));
+        g.fillEllipse (xAt (*a) - 3.5f, yAt (transferAt (*a)) - 3.5f, 7.0f, 7.0f);
+    }
+}

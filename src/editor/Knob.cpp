@@ -1,0 +1,182 @@
+#include "editor/Knob.h"
+
+#include "core/TorvelAudioProcessor.h"
+#include "editor/Formatting.h"
+#include "editor/Hints.h"
+#include "look/ThemeState.h"
+#include "look/TorvelLookAndFeel.h"
+
+namespace
+{
+constexpr float startAngle = 1.25f * juce::MathConstants<float>::pi;
+constexpr float sweep = 1.5f * juce::MathConstants<float>::pi;
+
+juce::Point<float> pointAt (juce::Point<float> centre, float angle, float radius)
+{
+    return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
+}
+} // namespace
+
+void FineSlider::mouseDown (const juce::MouseEvent& e)
+{
+    setMouseDragSensitivity (e.mods.isShiftDown() ? fineDragExtent : dragExtent);
+    juce::Slider::mouseDown (e);
+}
+
+void FineSlider::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (onDoubleClick)
+        onDoubleClick();
+}
+
+Knob::Knob (TorvelAudioProcessor& processor, const juce::String& parameterId, Words labelWords,
+            ColourSource arcColourSource, Formatter formatter, Words hint)
+    : label (labelWords)
+    , arcColour (std::move (arcColourSource))
+    , formatValue (std::move (formatter))
+{
+    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider.setRotaryParameters (startAngle, startAngle + sweep, true);
+    slider.setDoubleClickReturnValue (false, 0.0, juce::ModifierKeys::altModifier);
+    slider.setMouseDragSensitivity (FineSlider::dragExtent);
+
+    if (processor.parameters.getParameter (parameterId) != nullptr)
+        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters,
+                                                                                             parameterId, slider);
+    bipolar = slider.getMinimum() < 0.0 && slider.getMaximum() > 0.0;
+
+    slider.onValueChange = [this] { repaint(); };
+    slider.onDoubleClick = [this] { openEntry(); };
+    slider.setTooltip (makeHint (juce::String::fromUTF8 (hint.es) + "\n" + juce::String::fromUTF8 (Vocabulary::gestureLine.es),
+                                 juce::String::fromUTF8 (hint.en) + "\n" + juce::String::fromUTF8 (Vocabulary::gestureLine.en)));
+    slider.addMouseListener (this, false);
+    addAndMakeVisible (slider);
+
+    entry.setJustification (juce::Justification::centred);
+    entry.setFont (monoFont (12.0f));
+    entry.onReturnKey = [this] { commitEntry(); };
+    entry.onEscapeKey = [this] { closeEntry(); };
+    entry.onFocusLost = [this] { closeEntry(); };
+    addChildComponent (entry);
+}
+
+Knob::~Knob()
+{
+    attachment.reset();
+    slider.removeMouseListener (this);
+}
+
+void Knob::setShowTicks (bool shouldShow)
+{
+    showTicks = shouldShow;
+    repaint();
+}
+
+void Knob::openEntry()
+{
+    auto text = formatValue (slider.getValue());
+    if (text.containsChar (' '))
+        text = text.upToFirstOccurrenceOf (" ", false, false);
+    entry.setText (text, juce::dontSendNotification);
+    entry.setVisible (true);
+    entry.grabKeyboardFocus();
+    entry.selectAll();
+}
+
+void Knob::commitEntry()
+{
+    const auto text = entry.getText().trim();
+    if (text.isNotEmpty())
+        slider.setValue (parseTypedValue (text), juce::sendNotificationSync);
+    closeEntry();
+}
+
+void Knob::closeEntry()
+{
+    entry.setVisible (false);
+}
+
+void Knob::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    labelHeight = juce::jmin (h, 16);
+    const int rest = h - labelHeight;
+    valueHeight = juce::jmin (rest, 18);
+    const int middle = rest - valueHeight;
+    const int size = juce::jmin (middle, w);
+
+    slider.setBounds ((w - size) / 2, labelHeight + (middle - size) / 2, size, size);
+    entry.setBounds (4, labelHeight + middle, w >= 9 ? w - 8 : 0, rest >= 0 ? valueHeight : 0);
+}
+
+void Knob::paint (juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+
+    g.setColour (themeColour (Role::rotulos));
+    g.setFont (boldFont (10.0f));
+    g.drawFittedText (label.text(), 0, 0, w, labelHeight, juce::Justification::centred, 1, 0.7f);
+
+    g.setColour (themeColour (Role::texto));
+    g.setFont (monoFont (12.0f));
+    g.drawFittedText (formatValue (slider.getValue()), 0, h - valueHeight, w, valueHeight,
+                      juce::Justification::centred, 1, 0.75f);
+
+    const auto bounds = slider.getBounds().toFloat();
+    const float inner = juce::jmax (bounds.getWidth() - 8.0f, 0.0f);
+    const juce::Point<float> centre { bounds.getX() + 4.0f + inner / 2.0f,
+                                      bounds.getY() + 4.0f + juce::jmax (bounds.getHeight() - 8.0f, 0.0f) / 2.0f };
+    const float r = inner / 2.0f - (showTicks ? 3.0f : 0.0f);
+
+    const auto valueAngle = startAngle + sweep * (float) slider.valueToProportionOfLength (slider.getValue());
+    const auto originAngle = bipolar ? startAngle + sweep * (float) slider.valueToProportionOfLength (0.0) : startAngle;
+    const bool hover = slider.isMouseOverOrDragging();
+    const float stroke = juce::jlimit (2.5f, 4.5f, 0.11f * r);
+    const juce::PathStrokeType arcStroke (stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+    if (showTicks)
+    {
+        g.setColour (themeColour (Role::rotulos).withAlpha ((juce::uint8) 178));
+        for (int i = 0; i <= 10; ++i)
+        {
+            const auto p = pointAt (centre, startAngle + (float) i * sweep / 10.0f, r + 4.5f);
+            g.fillEllipse (p.x - 1.3f, p.y - 1.3f, 2.6f, 2.6f);
+        }
+    }
+
+    juce::Path track;
+    track.addCentredArc (centre.x, centre.y, r, r, 0.0f, startAngle, startAngle + sweep, true);
+    g.setColour (liftTowardsWhite (themeColour (Role::placa), 25.0 / 27.0));
+    g.strokePath (track, arcStroke);
+
+    if (std::abs (valueAngle - originAngle) > 0.01f)
+    {
+        juce::Path arc;
+        arc.addCentredArc (centre.x, centre.y, r, r, 0.0f, juce::jmin (valueAngle, originAngle),
+                           juce::jmax (valueAngle, originAngle), true);
+        g.setColour (hover ? liftTowardsWhite (arcColour(), 20.0 / 23.0) : arcColour());
+        g.strokePath (arc, arcStroke);
+    }
+
+    if (bipolar)
+    {
+        const auto p = pointAt (centre, originAngle, r);
+        const float d = 0.7f * stroke;
+        g.setColour (themeColour (Role::rotulos));
+        g.fillEllipse (p.x - d / 2.0f, p.y - d / 2.0f, d, d);
+    }
+
+    const float capR = 0.69f * r;
+    g.setColour (hover ? liftTowardsWhite (themeColour (Role::placa), 25.0 / 28.0) : themeColour (Role::placa));
+    g.fillEllipse (centre.x - capR, centre.y - capR, 2.0f * capR, 2.0f * capR);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 115));
+    g.drawEllipse (centre.x - capR, centre.y - capR, 2.0f * capR, 2.0f * capR, 1.0f);
+    const float innerD = juce::jmax (2.0f * capR - 3.0f, 0.0f);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 15));
+    g.drawEllipse (centre.x - innerD / 2.0f, centre.y - innerD / 2.0f, innerD, innerD, 1.0f);
+
+    g.setColour (themeColour (Role::texto));
+    g.drawLine ({ pointAt (centre, valueAngle, 0.25f * capR), pointAt (centre, valueAngle, 0.92f * capR) },
+                juce::jlimit (2.0f, 3.2f, 0.08f * r));
+}

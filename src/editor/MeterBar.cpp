@@ -1,0 +1,63 @@
+#include "editor/MeterBar.h"
+
+#include "editor/Formatting.h"
+#include "look/ThemeState.h"
+#include "look/TorvelLookAndFeel.h"
+
+MeterBar::MeterBar (juce::String labelText)
+    : label (std::move (labelText))
+{
+}
+
+void MeterBar::setLevel (float db)
+{
+    level = juce::jmax (level - 1.5f, db); // rises at once, falls 1.5 dB per tick
+
+    if (db >= peak)
+    {
+        peak = db;
+        hold = holdTicks;
+    }
+    else if (hold <= 0)
+    {
+        peak -= 1.0f;
+    }
+    else
+    {
+        --hold;
+    }
+    repaint();
+}
+
+void MeterBar::paint (juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+    const int labelWidth = juce::jmin (w, 30);
+    const int rest = w - labelWidth;
+
+    g.setColour (themeColour (Role::rotulos));
+    g.setFont (boldFont (10.0f));
+    g.drawText (label, 0, 0, labelWidth, h, juce::Justification::centredLeft);
+
+    const int valueWidth = juce::jmin (rest, 40);
+    g.setColour (peak > 0.0f ? fixedAccent : themeColour (Role::texto));
+    g.setFont (monoFont (10.0f));
+    g.drawText (peak <= -99.0f ? juce::String::charToString (0x2212) + juce::String::charToString (0x221e)
+                               : formatNumber (peak, 1, false),
+                labelWidth + rest - valueWidth, 0, valueWidth, h, juce::Justification::centredRight);
+
+    const float troughX = (float) labelWidth + 4.0f;
+    const float troughY = (float) juce::jmax ((h - 6) / 2, 0);
+    const float length = (float) juce::jmax (rest - valueWidth - 8, 0);
+    g.setColour (themeColour (Role::placa));
+    g.fillRoundedRectangle (troughX, troughY, length, 6.0f, 2.0f);
+
+    g.setColour (level > 0.0f ? fixedAccent : themeColour (Role::texto).withAlpha ((juce::uint8) 217));
+    g.fillRoundedRectangle (troughX, troughY, length * scale (level), 6.0f, 2.0f);
+
+    g.setColour (themeColour (Role::texto));
+    g.fillRect (troughX + length * scale (peak) - 1.0f, troughY - 1.0f, 2.0f, 8.0f);
+
+    g.setColour (themeColour (Role::rotulos).withAlpha ((juce::uint8) 128));
+    g.fillRect (troughX + length * 0.90909094f, troughY - 3.0f, 1.0f, 12.0f);
+}

@@ -1,0 +1,392 @@
+#include "editor/SpectrumView.h"
+
+#include "core/Parameters.h"
+#include "editor/Formatting.h"
+#include "editor/Hints.h"
+#include "editor/ParameterAccess.h"
+#include "editor/Vocabulary.h"
+#include "look/ThemeState.h"
+#include "look/TorvelLookAndFeel.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float left = 32.0f, top = 26.0f, rightMargin = 10.0f, bottomMargin = 18.0f;
+constexpr float hitDistance = 8.0f;
+const char* const edgeIds[5] = { ParamIDs::xlow, ParamIDs::midFrom, ParamIDs::midTo, ParamIDs::xhigh, ParamIDs::hiTo };
+
+// How far apart neighbouring edges must stay: the mid band spans at least an octave, the high
+// band at least a third of an octave.
+constexpr double minimumRatio[5] = { 1.0, 1.0, 2.0, 1.0, 1.2599210498948732 };
+
+bool joined (double lower, double upper)
+{
+    return upper <= lower * SpectrumView::joinTolerance;
+}
+
+juce::String entryText (double hz)
+{
+    return hz < 1000.0 ? juce::String (juce::roundToInt (hz)) : juce::String (hz / 1000.0, 2) + "k";
+}
+} // namespace
+
+CrossoverFrequencies resolvedEdges (const TorvelAudioProcessor& processor)
+{
+    CrossoverFrequencies f;
+    for (size_t k = 0; k < f.size(); ++k)
+        f[k] = parameterValue (processor, edgeIds[k]);
+    return sanitiseCrossovers (f, 20000.0);
+}
+
+SpectrumView::SpectrumView (TorvelAudioProcessor& p)
+    : processor (p)
+{
+    for (size_t k = 0; k < edgeParameters.size(); ++k)
+        edgeParameters[k] = processor.parameters.getParameter (edgeIds[k]);
+
+    setTooltip (Vocabulary::spectrumHint.hint());
+
+    edgeEntry.setJustification (juce::Justification::centred);
+    edgeEntry.setFont (monoFont (12.0f));
+    edgeEntry.onReturnKey = [this] { commitEntry(); };
+    edgeEntry.onEscapeKey = [this] { closeEntry(); };
+    edgeEntry.onFocusLost = [this] { closeEntry(); };
+    addChildComponent (edgeEntry);
+}
+
+SpectrumView::~SpectrumView()
+{
+    if (dragEdge >= 0)
+        endEdgeGesture();
+}
+
+float SpectrumView::plotWidth() const noexcept
+{
+    return juce::jmax (juce::jmax ((float) getWidth() - left, 0.0f) - rightMargin, 0.0f);
+}
+
+float SpectrumView::plotHeight() const noexcept
+{
+    return juce::jmax (juce::jmax ((float) getHeight() - top, 0.0f) - bottomMargin, 0.0f);
+}
+
+float SpectrumView::plotX (double hz) const noexcept
+{
+    return left + plotWidth() * (float) (std::log (hz / 20.0) / std::log (1000.0));
+}
+
+double SpectrumView::frequencyAt (float x) const noexcept
+{
+    const auto width = plotWidth();
+    return width > 0.0f ? 20.0 * std::pow (1000.0, (x - left) / width) : 20.0;
+}
+
+float SpectrumView::plotY (double db) const noexcept
+{
+    return top + plotHeight() * (float) juce::jlimit (0.0, 1.0, (6.0 - db) / 90.0);
+}
+
+int SpectrumView::edgeAt (float x, bool shift) const
+{
+    const auto e = resolvedEdges (processor);
+    int found = -1;
+    float best = hitDistance;
+    for (int k = 0; k < 5; ++k)
+    {
+        const float distance = std::abs (plotX (e[(size_t) k]) - x);
+        if (distance <= best) // ties go to the higher index
+        {
+            best = distance;
+            found = k;
+        }
+    }
+    if (found < 0 || found > 3)
+        return found;
+
+    const int lower = found < 2 ? 0 : 2;
+    if (! joined (e[(size_t) lower], e[(size_t) lower + 1]))
+        return found;
+    if (! shift)
+        return lower == 0 ? lowPair : highPair;
+    return x < plotX (e[(size_t) lower]) ? lower : lower + 1;
+}
+
+void SpectrumView::moveEdge (int index, double hz)
+{
+    if (index < 0 || index == 6 || index > highPair)
+        return;
+
+    auto e = resolvedEdges (processor);
+    const int first = index == lowPair ? 0 : index == highPair ? 2 : index;
+    const int last = index == lowPair ? 1 : index == highPair ? 3 : index;
+
+    auto f = juce::jlimit (20.0, 20000.0, hz);
+    if (index <= 3)
+    {
+        const int partner = index ^ 1; // 0 <-> 1, 2 <-> 3
+        if (std::abs (std::log (f / e[(size_t) partner])) < std::log (1.03))
+            f = e[(size_t) partner]; // a gap narrower than 3 % closes
+    }
+    for (int k = first; k <= last; ++k)
+        f = (double) edgeParameters[(size_t) k]->getNormalisableRange().getRange().clipValue ((float) f);
+    for (int k = first; k <= last; ++k)
+        e[(size_t) k] = f;
+
+    for (int k = last + 1; k <= 4; ++k)
+        e[(size_t) k] = std::max (e[(size_t) k], e[(size_t) k - 1] * minimumRatio[k]);
+    for (int k = first - 1; k >= 0; --k)
+        e[(size_t) k] = std::min (e[(size_t) k], e[(size_t) k + 1] / minimumRatio[k + 1]);
+
+    for (size_t k = 0; k < e.size(); ++k)
+    {
+        auto* p = edgeParameters[k];
+        const auto& range = p->getNormalisableRange();
+        const float v = range.convertTo0to1 (range.snapToLegalValue ((float) e[k]));
+        if (std::abs (v - p->getValue()) > 1.0e-6f)
+            p->setValueNotifyingHost (v);
+    }
+    repaint();
+}
+
+void SpectrumView::beginEdgeGesture()
+{
+    for (auto* p : edgeParameters)
+        p->beginChangeGesture();
+}
+
+void SpectrumView::endEdgeGesture()
+{
+    for (auto* p : edgeParameters)
+        p->endChangeGesture();
+}
+
+void SpectrumView::mouseMove (const juce::MouseEvent& e)
+{
+    const int edge = edgeAt (e.position.x, e.mods.isShiftDown());
+    if (edge != hoverEdge)
+    {
+        hoverEdge = edge;
+        repaint();
+    }
+    setMouseCursor (edge >= 0 ? juce::MouseCursor::LeftRightResizeCursor : juce::MouseCursor::NormalCursor);
+}
+
+void SpectrumView::mouseExit (const juce::MouseEvent&)
+{
+    hoverEdge = -1;
+    repaint();
+}
+
+void SpectrumView::mouseDown (const juce::MouseEvent& e)
+{
+    dragEdge = edgeAt (e.position.x, e.mods.isShiftDown());
+    if (dragEdge >= 0)
+        beginEdgeGesture();
+}
+
+void SpectrumView::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragEdge >= 0)
+        moveEdge (dragEdge, frequencyAt (e.position.x));
+}
+
+void SpectrumView::mouseUp (const juce::MouseEvent&)
+{
+    if (dragEdge >= 0)
+        endEdgeGesture();
+    dragEdge = -1;
+    repaint();
+}
+
+void SpectrumView::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    editEdge = edgeAt (e.position.x, e.mods.isShiftDown());
+    if (editEdge < 0)
+        return;
+
+    const auto edges = resolvedEdges (processor);
+    const double value = edges[(size_t) (editEdge == lowPair ? 0 : editEdge == highPair ? 2 : editEdge)];
+    edgeEntry.setText (entryText (value), juce::dontSendNotification);
+    const int cx = juce::jlimit (40, juce::jmax (40, getWidth() - 40), (int) plotX (value));
+    edgeEntry.setBounds (cx - 40, 3, 80, 20);
+    edgeEntry.setVisible (true);
+    edgeEntry.grabKeyboardFocus();
+    edgeEntry.selectAll();
+}
+
+void SpectrumView::commitEntry()
+{
+    const auto text = edgeEntry.getText().trim();
+    if (editEdge >= 0 && text.isNotEmpty())
+    {
+        beginEdgeGesture();
+        moveEdge (editEdge, parseTypedValue (text));
+        endEdgeGesture();
+    }
+    closeEntry();
+}
+
+void SpectrumView::closeEntry()
+{
+    edgeEntry.setVisible (false);
+    editEdge = -1;
+}
+
+void SpectrumView::paint (juce::Graphics& g)
+{
+    g.setColour (themeColour (Role::panel));
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
+    paintGrid (g);
+
+    const auto edges = resolvedEdges (processor);
+    const float plotRight = left + plotWidth();
+    std::array<float, 7> xs { left, 0, 0, 0, 0, 0, plotRight };
+    for (size_t k = 0; k < 5; ++k)
+        xs[k + 1] = juce::jlimit (left, plotRight, plotX (edges[k]));
+
+    paintRegions (g, xs);
+    paintEdges (g, xs, edges);
+}
+
+void SpectrumView::paintGrid (juce::Graphics& g) const
+{
+    const float width = plotWidth(), height = plotHeight();
+    g.setFont (monoFont (10.0f));
+    for (const int f : { 50, 100, 200, 500, 1000, 2000, 5000, 10000 })
+    {
+        const int x = (int) plotX (f);
+        if (height > 0.0f)
+        {
+            g.setColour (themeColour (Role::texto).withAlpha (0.06f));
+            g.fillRect ((float) x, top, 1.0f, height);
+        }
+        g.setColour (themeColour (Role::rotulos).withAlpha (0.7f));
+        g.drawText (f < 1000 ? juce::String (f) : juce::String (f / 1000) + "k", x - 20, (int) (top + height) + 2, 40,
+                    14, juce::Justification::centred);
+    }
+
+    for (int level = 0; level >= -84; level -= 12)
+    {
+        const int y = (int) plotY (level);
+        if (width > 0.0f)
+        {
+            g.setColour (themeColour (Role::texto).withAlpha (level == 0 ? 0.12f : 0.05f));
+            g.fillRect (left, (float) y, width, 1.0f);
+        }
+        g.setColour (themeColour (Role::rotulos).withAlpha (0.7f));
+        g.drawText (formatNumber (level, 0, false), 0, y - 7, 28, 14, juce::Justification::centredRight);
+    }
+}
+
+void SpectrumView::paintRegions (juce::Graphics& g, const std::array<float, 7>& xs) const
+{
+    const float height = plotHeight();
+    bool soloed[3];
+    bool anySolo = false;
+    for (int b = 0; b < 3; ++b)
+        anySolo |= soloed[b] = parameterIsOn (processor, ParamIDs::band (b, ParamIDs::solo));
+
+    juce::Path line, fill;
+    if (! spectrumPoints.empty())
+    {
+        line.preallocateSpace ((int) spectrumPoints.size() * 3 + 8);
+        line.startNewSubPath (plotX (spectrumPoints.front().first), plotY (spectrumPoints.front().second));
+        for (size_t i = 1; i < spectrumPoints.size(); ++i)
+            line.lineTo (plotX (spectrumPoints[i].first), plotY (spectrumPoints[i].second));
+        fill = line;
+        fill.lineTo (plotX (spectrumPoints.back().first), top + height);
+        fill.lineTo (plotX (spectrumPoints.front().first), top + height);
+        fill.closeSubPath();
+    }
+    const juce::PathStrokeType stroke (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+    for (int r = 0; r < 6; ++r)
+    {
+        const float width = xs[(size_t) r + 1] - xs[(size_t) r];
+        if (width < 0.5f)
+            continue;
+
+        const bool isBand = r % 2 == 0;
+        const int band = r / 2;
+        const bool active = ! anySolo || (isBand && soloed[band]);
+        const auto colour = isBand ? bandColour (band) : themeColour (Role::rotulos);
+        const juce::Rectangle<float> area (xs[(size_t) r], top, width, height);
+
+        if (isBand)
+        {
+            g.setColour (colour.withAlpha (active ? 0.06f : 0.02f));
+            g.fillRect (area);
+        }
+
+        juce::Graphics::ScopedSaveState clip (g);
+        g.reduceClipRegion (area.toNearestInt());
+        g.setColour (colour.withAlpha (! active ? 0.05f : isBand ? 0.16f : 0.10f));
+        g.fillPath (fill);
+        const auto lineColour = colour.withAlpha (! active ? 0.3f : isBand ? 0.95f : 0.6f);
+        g.setColour (lineColour);
+        g.strokePath (line, stroke);
+
+        if (isBand)
+        {
+            g.setFont (boldFont (11.0f));
+            g.drawText (Vocabulary::bandNames[band].text(), juce::Rectangle<float> (area.getX() + 8.0f, 30.0f, width, 18.0f),
+                        juce::Justification::centredLeft, true);
+        }
+        else if (width >= 76.0f)
+        {
+            g.setFont (boldFont (9.0f));
+            g.drawText (Vocabulary::unprocessed.text(), juce::Rectangle<float> (area.getX(), 30.0f, width, 18.0f),
+                        juce::Justification::centred, true);
+        }
+    }
+}
+
+void SpectrumView::paintEdges (juce::Graphics& g, const std::array<float, 7>& xs, const CrossoverFrequencies& e) const
+{
+    const float height = plotHeight(), plotRight = left + plotWidth();
+    const auto font = monoFont (11.0f);
+    g.setFont (font);
+    float previousRight = -1000.0f;
+
+    for (int l = 0; l < 5; ++l)
+    {
+        const float x = xs[(size_t) l + 1];
+        const bool joinedNext = l < 4 && joined (e[(size_t) l], e[(size_t) l + 1]);
+        const bool joinedPrev = l % 2 == 1 && joined (e[(size_t) l - 1], e[(size_t) l]);
+        const int pair = l < 2 ? lowPair : highPair;
+        const bool highlighted = l == hoverEdge || l == dragEdge
+                                 || ((joinedNext || joinedPrev) && (hoverEdge == pair || dragEdge == pair));
+
+        if (height > 0.0f)
+        {
+            g.setColour (themeColour (Role::texto).withAlpha (highlighted ? 0.8f : 0.3f));
+            g.fillRect ((float) (int) x, top, 1.0f, height);
+        }
+
+        // Half a disc in the colour of the band the edge belongs to: the right half for the
+        // bottom of a band, the left half for its top.
+        juce::Path half;
+        const float pi = juce::MathConstants<float>::pi;
+        half.addPieSegment (x - 6.0f, 7.0f, 12.0f, 12.0f, l % 2 == 1 ? 0.0f : pi, l % 2 == 1 ? pi : 2.0f * pi, 0.0f);
+        g.setColour (bandColour ((l + 1) / 2));
+        g.fillPath (half);
+
+        if (joinedPrev)
+            continue;
+
+        const auto text = formatFrequency (e[(size_t) l]);
+        const float w = std::ceil (font.getStringWidthFloat (text)) + 2.0f;
+        const bool toTheRight = joinedNext || l % 2 == 1 || (l == 4 && x < plotRight - w - 12.0f);
+        const float labelX = toTheRight ? x + 10.0f : x - 10.0f - w;
+        float labelTop = 4.0f;
+        if (labelX < previousRight + 6.0f)
+            labelTop = 46.0f; // lowered, and not counted as the previous label
+        else
+            previousRight = labelX + w;
+
+        g.setColour (highlighted ? themeColour (Role::texto) : themeColour (Role::rotulos));
+        g.drawText (text, juce::Rectangle<float> (labelX, labelTop, w, 18.0f),
+                    toTheRight ? juce::Justification::centredLeft : juce::Justification::centredRight, false);
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "dsp/Crossovers.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <vector>
+
+class TorvelAudioProcessor;
+
+// The five band edges as the window shows and edits them: the edge parameters made usable
+// with the 20 kHz top limit. Order: xlow, mid_from, mid_to, xhigh, hi_to.
+CrossoverFrequencies resolvedEdges (const TorvelAudioProcessor& processor);
+
+// The output spectrum over the band regions, with the five band edges to drag or type.
+// Edge indices: 0 to 4 as in resolvedEdges, 5 = the joined pair 0 + 1, 7 = the joined pair 2 + 3.
+class SpectrumView : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    static constexpr int lowPair = 5, highPair = 7;
+    static constexpr double joinTolerance = 1.0005;
+
+    explicit SpectrumView (TorvelAudioProcessor& processor);
+    ~SpectrumView() override;
+
+    // (frequency, level dB) pairs, filled by the content every tick.
+    std::vector<std::pair<double, double>> spectrumPoints;
+
+    // Geometry of the plot area for the present size.
+    float plotX (double hz) const noexcept;
+    double frequencyAt (float x) const noexcept;
+    float plotY (double db) const noexcept;
+    float plotWidth() const noexcept;
+    float plotHeight() const noexcept;
+
+    // The edge under view x (within 8 px); joined pairs answer as one unless Shift splits them.
+    int edgeAt (float x, bool shift) const;
+
+    // Moves an edge (or a joined pair) to f with the 3 % snap and the push rules, and writes
+    // the five edge parameters that changed.
+    void moveEdge (int index, double hz);
+
+    int getHoverEdge() const noexcept { return hoverEdge; }
+    int getDragEdge() const noexcept { return dragEdge; }
+    juce::TextEditor& getEdgeEntry() noexcept { return edgeEntry; }
+
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
+private:
+    void beginEdgeGesture();
+    void endEdgeGesture();
+    void commitEntry();
+    void closeEntry();
+    void paintGrid (juce::Graphics&) const;
+    void paintRegions (juce::Graphics&, const std::array<float, 7>& xs) const;
+    void paintEdges (juce::Graphics&, const std::array<float, 7>& xs, const CrossoverFrequencies& edges) const;
+
+    TorvelAudioProcessor& processor;
+    std::array<juce::RangedAudioParameter*, 5> edgeParameters {};
+    int hoverEdge = -1, dragEdge = -1, editEdge = -1;
+    juce::TextEditor edgeEntry;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumView)
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+// What the operating system provides to the window: the save dialog and the file browser.
+// The window reaches them only through this class, so that tests can stand in for the user
+// and check what the product does with the choice.
+class SystemDialogs
+{
+public:
+    virtual ~SystemDialogs() = default;
+
+    // Asks for a file to save into (the framework's chooser, warning before overwriting);
+    // `done` receives the chosen file, or no file when the user cancelled. The dialog object
+    // lives until the next call replaces it.
+    virtual void chooseFileToSave (const juce::String& title, const juce::File& initialFile,
+                                   const juce::String& pattern, std::function<void (const juce::File&)> done);
+
+    // Shows a folder in the system's file browser.
+    virtual void revealFolder (const juce::File& folder);
+
+private:
+    std::unique_ptr<juce::FileChooser> chooser;
+};

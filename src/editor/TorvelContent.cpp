@@ -1,0 +1,383 @@
+#include "editor/TorvelContent.h"
+
+#include "core/Parameters.h"
+#include "core/Presets.h"
+#include "core/UserSettings.h"
+#include "editor/Formatting.h"
+#include "editor/ParameterAccess.h"
+#include "look/AboutPanel.h"
+#include "look/Emblem.h"
+#include "look/ThemeEditor.h"
+#include "look/ThemesMenu.h"
+#include "look/ThemeState.h"
+
+namespace
+{
+juce::String percentText (double x)
+{
+    return formatNumber (x, 0, false) + " %";
+}
+
+Knob::ColourSource roleColour (Role role)
+{
+    return [role] { return themeColour (role); };
+}
+} // namespace
+
+TorvelContent::TorvelContent (TorvelAudioProcessor& p)
+    : processor (p)
+    , fifoReadBuffer ((size_t) AnalysisFifo::capacity, 0.0f)
+    , spectrumView (p)
+    , inputKnob (p, ParamIDs::entrada, Vocabulary::inputKnob, roleColour (Role::texto), [] (double x) { return formatDb (x); },
+                 Vocabulary::inputHint)
+    , mixKnob (p, ParamIDs::mezcla, Vocabulary::mixKnob, roleColour (Role::texto), percentText, Vocabulary::mixHint)
+    , outputKnob (p, ParamIDs::salida, Vocabulary::outputKnob, roleColour (Role::texto),
+                  [] (double x) { return formatDb (x); }, Vocabulary::outputHint)
+    , hardnessKnob (p, ParamIDs::dureza, Vocabulary::hardnessKnob, roleColour (Role::texto),
+                    [] (double x) { return x <= 0.0 ? Vocabulary::soft.text() : percentText (x); }, Vocabulary::hardnessHint)
+    , ceilingKnob (p, ParamIDs::techo, Vocabulary::ceilingKnob, [] { return fixedAccent; },
+                   [] (double x) { return formatDb (x); }, Vocabulary::ceilingHint)
+    , liftKnob (p, ParamIDs::levantar, Vocabulary::liftKnob, roleColour (Role::texto),
+                [] (double x) { return x <= 0.0 ? Vocabulary::off.text() : "+" + formatNumber (x, 1, false) + " dB"; },
+                Vocabulary::liftHint)
+{
+    loadSavedTheme(); // every window that opens re-reads the saved theme
+    lookAndFeel.refreshColours();
+
+    const char* const qualityTexts[3] = { "x1", "x2", "x4" };
+    for (int i = 0; i < 3; ++i)
+    {
+        qualityButtons[(size_t) i].setButtonText (qualityTexts[i]);
+        qualityButtons[(size_t) i].setTooltip (Vocabulary::qualityHint.hint());
+        qualityButtons[(size_t) i].onClick = [this, i] { setQuality (i); };
+        addAndMakeVisible (qualityButtons[(size_t) i]);
+    }
+    titleButton.setTooltip (Vocabulary::titleHint.hint());
+    titleButton.onClick = [this] { showAboutPanel (*this); };
+
+    setLookAndFeel (&lookAndFeel);
+    emblem = makeEmblem();
+
+    addAndMakeVisible (spectrumView);
+    for (int b = 0; b < 3; ++b)
+    {
+        bandPanels[(size_t) b] = std::make_unique<BandPanel> (processor, b);
+        addAndMakeVisible (*bandPanels[(size_t) b]);
+    }
+    for (auto* knob : { &inputKnob, &mixKnob, &outputKnob, &hardnessKnob, &ceilingKnob, &liftKnob })
+        addAndMakeVisible (knob);
+    addAndMakeVisible (inMeter);
+    addAndMakeVisible (outMeter);
+
+    configureButtons();
+
+    setWantsKeyboardFocus (true);
+    addMouseListener (this, true);
+
+    refreshTheme();
+    refreshQualityButtons();
+    startTimer (tickMs);
+}
+
+TorvelContent::~TorvelContent()
+{
+    stopTimer();
+    aboutWindow.reset();
+    themeWindow.reset();
+    themeEditor.reset();
+    removeMouseListener (this);
+    setLookAndFeel (nullptr);
+}
+
+void TorvelContent::configureButtons()
+{
+    const auto accent = TorvelLookAndFeel::accentText (fixedAccent);
+    const auto attach = [this] (juce::TextButton& button, const char* id)
+    {
+        button.setClickingTogglesState (true);
+        return std::make_unique<ButtonAttachment> (processor.parameters, id, button);
+    };
+
+    clipButton.setTooltip (Vocabulary::clipHint.hint());
+    clipButton.getProperties().set (TorvelLookAndFeel::accentProperty, accent);
+    clipAttachment = attach (clipButton, ParamIDs::clip);
+    addAndMakeVisible (clipButton);
+
+    deltaButton.setTooltip (Vocabulary::deltaHint.hint());
+    deltaButton.getProperties().set (TorvelLookAndFeel::accentProperty, accent);
+    deltaAttachment = attach (deltaButton, ParamIDs::delta);
+
+    matchButton.setTooltip (Vocabulary::matchHint.hint());
+    matchAttachment = attach (matchButton, ParamIDs::match);
+
+    bypassButton.setTooltip (Vocabulary::bypassHint.hint());
+    bypassButton.getProperties().set (TorvelLookAndFeel::accentProperty, accent);
+    bypassAttachment = attach (bypassButton, ParamIDs::bypass);
+
+    languageButton.setTooltip (Vocabulary::languageHint.hint());
+    languageButton.onClick = [this]
+    {
+        UserSettings::setEnglish (! UserSettings::isEnglish());
+        refreshTheme();
+    };
+
+    hintsButton.setName (LangTooltipWindow::hintsButtonName);
+    hintsButton.setTooltip (Vocabulary::hintsHint.hint());
+    hintsButton.setClickingTogglesState (true);
+    hintsButton.setToggleState (UserSettings::hintsEnabled(), juce::dontSendNotification);
+    hintsButton.onClick = [this] { UserSettings::setHintsEnabled (hintsButton.getToggleState()); };
+
+    presetsButton.setTooltip (Vocabulary::presetsHint.hint());
+    presetsButton.onClick = [this] { showPresetsMenu(); };
+
+    aButton.setTooltip (Vocabulary::aHint.hint());
+    bButton.setTooltip (Vocabulary::bHint.hint());
+    for (auto [button, slot] : { std::pair { &aButton, 0 }, std::pair { &bButton, 1 } })
+        button->onClick = [this, slot = slot]
+        {
+            processor.selectSetting (slot);
+            refreshHeader();
+            repaint();
+        };
+
+    undoButton.setTooltip (Vocabulary::undoHint.hint());
+    undoButton.onClick = [this] { processor.undoManager.undo(); };
+    redoButton.setTooltip (Vocabulary::redoHint.hint());
+    redoButton.onClick = [this] { processor.undoManager.redo(); };
+
+    for (auto* button : { &deltaButton, &matchButton, &bypassButton, &languageButton, &hintsButton, &presetsButton,
+                          &aButton, &bButton, &undoButton, &redoButton })
+        addAndMakeVisible (button);
+    addAndMakeVisible (titleButton);
+}
+
+void TorvelContent::setQuality (int index)
+{
+    setParameterAsGesture (processor, ParamIDs::calidad, (float) index);
+    refreshQualityButtons();
+}
+
+void TorvelContent::refreshQualityButtons()
+{
+    const int quality = (int) parameterValue (processor, ParamIDs::calidad);
+    for (int i = 0; i < 3; ++i)
+        qualityButtons[(size_t) i].setToggleState (quality == i, juce::dontSendNotification);
+}
+
+void TorvelContent::refreshHeader()
+{
+    const auto name = processor.getPresetName();
+    presetsButton.setButtonText (name.isNotEmpty() ? name : Vocabulary::presetsButton.text());
+    aButton.setToggleState (processor.getCurrentSlot() == 0, juce::dontSendNotification);
+    bButton.setToggleState (processor.getCurrentSlot() == 1, juce::dontSendNotification);
+    undoButton.setEnabled (processor.undoManager.canUndo());
+    redoButton.setEnabled (processor.undoManager.canRedo());
+}
+
+void TorvelContent::refreshTheme()
+{
+    lookAndFeel.refreshColours();
+    appliedThemeGeneration = themeGeneration();
+    languageButton.setButtonText (UserSettings::isEnglish() ? "EN" : "ES");
+    repaint();
+    for (auto& panel : bandPanels)
+        panel->refreshBandColour();
+    for (auto* child : getChildren())
+        child->repaint();
+}
+
+void TorvelContent::timerCallback()
+{
+    hintsButton.setToggleState (UserSettings::hintsEnabled(), juce::dontSendNotification);
+
+    const double rate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 48000.0;
+    if (rate != analyserRate)
+    {
+        analyser.prepare (rate);
+        analyserRate = rate;
+    }
+
+    if ((std::int64_t) themeGeneration() != appliedThemeGeneration)
+        refreshTheme();
+
+    drainAnalysisFifo();
+
+    spectrumView.spectrumPoints.clear();
+    for (const auto& point : analyser.getPoints())
+        if (point.centreHz >= 20.0 && point.centreHz <= 20000.0)
+            spectrumView.spectrumPoints.emplace_back (point.centreHz,
+                                                      point.levelDb + 4.5 * std::log2 (point.centreHz / 1000.0));
+    spectrumView.repaint();
+
+    for (auto& panel : bandPanels)
+        panel->refresh();
+
+    auto& meters = processor.meters();
+    inMeter.setLevel (MeterValues::take (meters.inputPeakDb));
+    outMeter.setLevel (MeterValues::take (meters.outputPeakDb));
+    updateTruePeak (MeterValues::take (meters.truePeakDb));
+
+    refreshQualityButtons();
+    refreshHeader();
+    repaint (outputPanelArea);
+}
+
+void TorvelContent::drainAnalysisFifo()
+{
+    auto& fifo = processor.analysisFifo();
+    for (;;)
+    {
+        const int count = fifo.read (fifoReadBuffer.data(), (int) fifoReadBuffer.size());
+        if (count == 0)
+            break;
+        analyser.push (fifoReadBuffer.data(), count);
+    }
+}
+
+void TorvelContent::updateTruePeak (float reading)
+{
+    if (reading >= tpDisplayDb)
+    {
+        tpDisplayDb = reading;
+        tpHoldTicks = 30;
+    }
+    else if (tpHoldTicks > 0)
+    {
+        --tpHoldTicks;
+    }
+    else
+    {
+        tpDisplayDb = juce::jmax (tpDisplayDb - 1.0f, reading);
+    }
+}
+
+juce::String TorvelContent::statusText() const
+{
+    const auto minusInfinity = juce::String::charToString (0x2212) + juce::String::charToString (0x221e);
+    auto text = "TP " + (tpDisplayDb <= -99.0f ? minusInfinity : formatNumber (tpDisplayDb, 1, true)) + "  LAT "
+                + juce::String (processor.getLatencySamples());
+    if (parameterIsOn (processor, ParamIDs::match))
+        text += "  MATCH " + formatNumber (processor.meters().matchGainDb.load(), 1, true);
+    return text;
+}
+
+void TorvelContent::paint (juce::Graphics& g)
+{
+    g.fillAll (themeColour (Role::fondo));
+    if (emblem != nullptr)
+        emblem->drawWithin (g, { 14.0f, 10.0f, 30.0f, 30.0f }, juce::RectanglePlacement::centred, 1.0f);
+
+    g.setColour (themeColour (Role::texto));
+    g.setFont (boldFont (26.0f));
+    g.drawText (Vocabulary::title.text(), 52, 8, 140, 34, juce::Justification::centredLeft, true);
+
+    g.setColour (themeColour (Role::rotulos));
+    g.setFont (boldFont (11.0f));
+    g.drawText (Vocabulary::subtitle.text(), 170, 8, 260, 34, juce::Justification::centredLeft, true);
+    g.drawText (Vocabulary::qualityCaption.text(), 430, 14, 58, 22, juce::Justification::centredRight, true);
+
+    g.setColour (themeColour (Role::panel));
+    g.fillRoundedRectangle (outputPanelArea.toFloat(), 3.0f);
+    g.setColour (themeColour (Role::texto));
+    g.fillRect (outputPanelArea.withHeight (2));
+    g.setFont (boldFont (16.0f));
+    g.drawText (Vocabulary::outputHeading.text(), 758, 326, 240, 24, juce::Justification::centredLeft, true);
+
+    g.setColour (tpDisplayDb > 0.0f ? fixedAccent : themeColour (Role::rotulos));
+    g.setFont (monoFont (10.0f));
+    g.drawText (statusText(), 758, 606, 216, 14, juce::Justification::centredLeft, true);
+}
+
+void TorvelContent::resized()
+{
+    titleButton.setBounds (10, 6, 150, 38);
+    for (int i = 0; i < 3; ++i)
+        qualityButtons[(size_t) i].setBounds (492 + 31 * i, 14, 28, 22);
+    hintsButton.setBounds (964, 14, 22, 22);
+    languageButton.setBounds (930, 14, 30, 22);
+    bypassButton.setBounds (languageButton.getX() - 78, 14, 70, 22);
+    presetsButton.setBounds (bypassButton.getX() - 128, 14, 120, 22);
+    undoButton.setBounds (14, 638, 26, 22);
+    redoButton.setBounds (44, 638, 26, 22);
+    aButton.setBounds (86, 638, 26, 22);
+    bButton.setBounds (116, 638, 26, 22);
+    matchButton.setBounds (158, 638, 100, 22);
+    deltaButton.setBounds (262, 638, 64, 22);
+    spectrumView.setBounds (14, 52, 972, 256);
+    for (int b = 0; b < 3; ++b)
+        bandPanels[(size_t) b]->setBounds (14 + 244 * b, 318, 236, 308);
+    inputKnob.setBounds (758, 356, 72, 92);
+    mixKnob.setBounds (830, 356, 72, 92);
+    outputKnob.setBounds (902, 356, 72, 92);
+    hardnessKnob.setBounds (758, 450, 72, 92);
+    ceilingKnob.setBounds (830, 450, 72, 92);
+    liftKnob.setBounds (902, 450, 72, 92);
+    clipButton.setBounds (840, 544, 52, 20);
+    inMeter.setBounds (758, 570, 216, 14);
+    outMeter.setBounds (758, 588, 216, 14);
+}
+
+bool TorvelContent::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.getModifiers().isCtrlDown())
+        return false;
+
+    const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+    if (code == 'Z' && ! key.getModifiers().isShiftDown())
+        processor.undoManager.undo();
+    else if (code == 'Z' || code == 'Y')
+        processor.undoManager.redo();
+    else
+        return false;
+    return true;
+}
+
+void TorvelContent::mouseDown (const juce::MouseEvent&)
+{
+    // Every press anywhere in the window starts an undo step of its own.
+    processor.undoManager.beginNewTransaction();
+}
+
+void TorvelContent::showPresetsMenu()
+{
+    auto menu = std::make_shared<PresetMenu> (UserSettings::isEnglish(), Presets::getPresetsFolder());
+    menu->toPopupMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetsButton),
+                                       [safe = juce::Component::SafePointer<TorvelContent> (this), menu] (int result)
+                                       {
+                                           if (safe != nullptr)
+                                               safe->handlePresetsMenuResult (result, *menu);
+                                       });
+}
+
+void TorvelContent::handlePresetsMenuResult (int itemId, const PresetMenu& menu)
+{
+    const auto action = menu.actionFor (itemId);
+    const auto folder = Presets::getPresetsFolder();
+    switch (action.kind)
+    {
+        case PresetMenu::Action::Kind::init: processor.loadInitPreset(); break;
+        case PresetMenu::Action::Kind::load: processor.loadPreset (action.file); break;
+        case PresetMenu::Action::Kind::save:
+        {
+            folder.createDirectory();
+            const auto english = UserSettings::isEnglish();
+            dialogs->chooseFileToSave (english ? "Save preset" : "Guardar preset",
+                                       Presets::proposedSaveFile (folder, processor.getPresetName()),
+                                       juce::String ("*") + Presets::extension,
+                                       [safe = juce::Component::SafePointer<TorvelContent> (this)] (const juce::File& chosen)
+                                       {
+                                           if (safe == nullptr || chosen == juce::File())
+                                               return;
+                                           safe->processor.savePreset (Presets::withPresetExtension (chosen));
+                                           safe->refreshHeader();
+                                       });
+            break;
+        }
+        case PresetMenu::Action::Kind::openFolder:
+            folder.createDirectory();
+            dialogs->revealFolder (folder);
+            break;
+        case PresetMenu::Action::Kind::none: break;
+    }
+    refreshHeader();
+}

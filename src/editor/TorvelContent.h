@@ -1,0 +1,100 @@
+#pragma once
+
+#include "editor/BandPanel.h"
+#include "editor/Hints.h"
+#include "editor/Knob.h"
+#include "editor/MeterBar.h"
+#include "editor/SpectrumAnalyser.h"
+#include "editor/SpectrumView.h"
+#include "editor/SystemDialogs.h"
+#include "editor/TitleButton.h"
+#include "look/TorvelLookAndFeel.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class TorvelAudioProcessor;
+class ThemeEditor;
+namespace fam
+{
+class VentanaTema;
+}
+
+// The window's content on its fixed 1000 × 672 canvas (the editor scales it as a whole): the
+// header and footer buttons, the spectrum, the three band panels and the output panel. One
+// 33 ms timer pulls meters and spectrum samples from the processor and keeps every display in
+// step with the processor's state; only what changed repaints.
+class TorvelContent : public juce::Component, private juce::Timer
+{
+public:
+    static constexpr int canvasWidth = 1000;
+    static constexpr int canvasHeight = 672;
+    static constexpr int tickMs = 33;
+    static inline const juce::Rectangle<int> outputPanelArea { 746, 318, 240, 308 };
+
+    explicit TorvelContent (TorvelAudioProcessor& processor);
+    ~TorvelContent() override;
+
+    void refreshTheme();
+    void refreshHeader();
+    void refreshQualityButtons();
+
+    // Runs one timer tick now (what the 33 ms timer does).
+    void tick() { timerCallback(); }
+
+    // The status line's text: true peak, latency and, with LEVEL MATCH on, the correction.
+    juce::String statusText() const;
+
+    // Presets button: the menu built anew from the presets folder, its actions on the message
+    // thread (nothing once this content is gone).
+    void showPresetsMenu();
+    void handlePresetsMenuResult (int itemId, const class PresetMenu& menu);
+
+    // Lets tests stand in for the system's dialogs.
+    void setSystemDialogs (std::unique_ptr<SystemDialogs> replacement) { dialogs = std::move (replacement); }
+    SystemDialogs& systemDialogs() noexcept { return *dialogs; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+
+    TorvelAudioProcessor& processor;
+    TorvelLookAndFeel lookAndFeel;
+    LangTooltipWindow tooltipWindow { this, 600 };
+    std::unique_ptr<juce::Drawable> emblem;
+    SpectrumAnalyser analyser;
+    std::vector<float> fifoReadBuffer;
+    SpectrumView spectrumView;
+    std::array<std::unique_ptr<BandPanel>, 3> bandPanels;
+    Knob inputKnob, mixKnob, outputKnob, hardnessKnob, ceilingKnob, liftKnob;
+    juce::TextButton clipButton { "CLIP" };
+    MeterBar inMeter { "IN" }, outMeter { "OUT" };
+    juce::TextButton deltaButton { "DELTA" }, matchButton { "LEVEL MATCH" }, bypassButton { "BYPASS" };
+    juce::TextButton languageButton, hintsButton { "?" }, presetsButton;
+    juce::TextButton aButton { "A" }, bButton { "B" };
+    juce::TextButton undoButton { juce::String::charToString (0x21b6) }, redoButton { juce::String::charToString (0x21b7) };
+    std::array<juce::TextButton, 3> qualityButtons;
+    float tpDisplayDb = -100.0f;
+    int tpHoldTicks = 0;
+    TitleButton titleButton;
+    std::unique_ptr<ThemeEditor> themeEditor;
+    std::unique_ptr<fam::VentanaTema> themeWindow;
+    std::unique_ptr<juce::AlertWindow> aboutWindow;
+    std::int64_t appliedThemeGeneration = -1;
+
+private:
+    void timerCallback() override;
+    void drainAnalysisFifo();
+    void updateTruePeak (float reading);
+    void setQuality (int index);
+    void configureButtons();
+
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    std::unique_ptr<ButtonAttachment> clipAttachment, deltaAttachment, matchAttachment, bypassAttachment;
+    std::unique_ptr<SystemDialogs> dialogs = std::make_unique<SystemDialogs>();
+    double analyserRate = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvelContent)
+};

@@ -1,0 +1,43 @@
+#include "look/AboutPanel.h"
+
+#include "core/Identity.h"
+#include "core/UserSettings.h"
+#include "editor/TorvelContent.h"
+#include "look/ThemesMenu.h"
+
+namespace
+{
+constexpr int themesResult = 5, closeResult = 0;
+}
+
+void showAboutPanel (TorvelContent& content)
+{
+    if (content.aboutWindow != nullptr)
+        return;
+
+    const bool english = UserSettings::isEnglish();
+    const auto message =
+        juce::String (Identity::pluginName) + " " + Identity::versionString + juce::String::fromUTF8 (u8"  ·  Hornaviva") + "\n\n"
+        + juce::String::fromUTF8 (english ? "Multiband exciter and saturator: in each band, ADD adds harmonics to the "
+                                            "original and MELT runs it through the curve."
+                                          : u8"Excitador y saturador multibanda: en cada banda, AÑADIR suma armónicos al "
+                                            u8"original y FUNDIR la pasa entera por la curva.");
+
+    content.aboutWindow = std::make_unique<juce::AlertWindow> ("Torvel", message, juce::MessageBoxIconType::NoIcon, &content);
+    auto& window = *content.aboutWindow;
+    window.setLookAndFeel (&content.lookAndFeel);
+    window.addButton (english ? "Themes" : "Temas", themesResult);
+    window.addButton (english ? "Close" : "Cerrar", closeResult, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    window.enterModalState (true,
+                            juce::ModalCallbackFunction::create (
+                                [safe = juce::Component::SafePointer<TorvelContent> (&content)] (int result)
+                                {
+                                    if (safe == nullptr)
+                                        return;
+                                    safe->aboutWindow.reset();
+                                    if (result == themesResult)
+                                        showThemeMenu (*safe);
+                                }),
+                            false);
+}

@@ -1,0 +1,185 @@
+// torvel-snapshot: renders the plug-in window offscreen to a PNG, after feeding the processor
+// the built-in demo so that meters, spectrum and curve dots show real readings.
+//
+// The user's own settings and themes are never touched: the tool runs with a scratch home
+// folder that holds only the language and theme it was asked for.
+
+#include "DemoSignal.h"
+#include "RenderOptions.h"
+
+#include "core/TorvelAudioProcessor.h"
+#include "core/UserSettings.h"
+#include "editor/TorvelAudioProcessorEditor.h"
+#include "look/ThemeState.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+constexpr int exitBadInput = 2;
+
+struct SnapshotOptions
+{
+    juce::String theme = "factory"; // factory, familia:ID or a theme file
+    bool english = true;
+    int scale = 1;
+    std::vector<std::pair<juce::String, float>> settings;
+    juce::String outputPath;
+};
+
+const char* const usage = "usage: torvel-snapshot [--theme factory|familia:ID|FILE.hvtema] [--lang en|es] "
+                          "[--scale 1|2] [--set ID=VALUE ...] OUTPUT.png\n";
+
+std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::String& error)
+{
+    SnapshotOptions o;
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const auto value = [&]() -> juce::String { return i + 1 < args.size() ? args[++i] : juce::String(); };
+
+        if (arg == "--theme")
+            o.theme = value();
+        else if (arg == "--lang")
+        {
+            const auto lang = value();
+            if (lang != "en" && lang != "es")
+                return error = "--lang takes en or es", std::nullopt;
+            o.english = lang == "en";
+        }
+        else if (arg == "--scale")
+        {
+            const auto scale = value();
+            if (scale != "1" && scale != "2")
+                return error = "--scale takes 1 or 2", std::nullopt;
+            o.scale = scale.getIntValue();
+        }
+        else if (arg == "--set")
+        {
+            const auto setting = parseSetting (value(), error);
+            if (! setting)
+                return std::nullopt;
+            o.settings.push_back (*setting);
+        }
+        else if (arg.startsWith ("--"))
+            return error = "unknown option " + arg, std::nullopt;
+        else if (o.outputPath.isEmpty())
+            o.outputPath = arg;
+        else
+            return error = "only one OUTPUT.png", std::nullopt;
+    }
+    if (o.outputPath.isEmpty())
+        return error = "no OUTPUT.png given", std::nullopt;
+    return o;
+}
+
+// A scratch home whose settings name the language and theme asked for.
+class ScratchHome
+{
+public:
+    ScratchHome()
+        : folder (juce::File::createTempFile ("torvel-snapshot"))
+    {
+        folder.createDirectory();
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScratchHome() { folder.deleteRecursively(); }
+
+    // Stores the theme choice; false when it names nothing usable.
+    bool chooseTheme (const juce::String& theme, juce::String& error)
+    {
+        juce::String id;
+        if (theme.startsWith (familyPrefix))
+            id = theme;
+        else if (theme != "factory")
+        {
+            const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile (theme);
+            if (! readThemeFile (file))
+                return error = "not a usable theme file: " + theme, false;
+            id = sanitiseThemeName (file.getFileName());
+            themesFolder().createDirectory();
+            file.copyFileTo (themesFolder().getChildFile (id));
+        }
+        if (id.isNotEmpty() && ! resolveThemeId (id))
+            return error = "unknown theme " + theme, false;
+        UserSettings::writeSetting (UserSettings::applicationName, UserSettings::themeKey, id);
+        return true;
+    }
+
+private:
+    juce::File folder;
+};
+
+// Runs the demo through the processor and lets the window's timer take its readings.
+void feedDemo (TorvelAudioProcessor& processor, TorvelContent& content)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    const auto demo = makeDemoSignal (rate, 4.0);
+    processor.setRateAndBufferSizeDetails (rate, block);
+    processor.prepareToPlay (rate, block);
+
+    juce::MidiBuffer midi;
+    const int tickSamples = (int) (rate * TorvelContent::tickMs / 1000.0);
+    for (int start = 0; start + block <= demo.getNumSamples(); start += block)
+    {
+        juce::AudioBuffer<float> chunk (2, block);
+        for (int ch = 0; ch < 2; ++ch)
+            chunk.copyFrom (ch, 0, demo, ch, start, block);
+        processor.processBlock (chunk, midi);
+        if ((start / block) % (tickSamples / block) == 0)
+            content.tick();
+    }
+    content.tick();
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    juce::String error;
+    const auto options = parse (args, error);
+    if (! options)
+    {
+        std::cerr << "torvel-snapshot: " << error << "\n" << usage;
+        return exitBadInput;
+    }
+
+    ScratchHome home;
+    juce::ScopedJuceInitialiser_GUI runtime;
+    UserSettings::setEnglish (options->english);
+    if (! home.chooseTheme (options->theme, error))
+    {
+        std::cerr << "torvel-snapshot: " << error << "\n";
+        return exitBadInput;
+    }
+
+    TorvelAudioProcessor processor;
+    for (const auto& [id, value] : options->settings)
+        if (auto* p = processor.parameters.getParameter (id))
+            p->setValueNotifyingHost (p->convertTo0to1 (value));
+
+    auto editor = std::make_unique<TorvelAudioProcessorEditor> (processor);
+    feedDemo (processor, editor->getContent());
+    editor->setSize (TorvelContent::canvasWidth * options->scale, TorvelContent::canvasHeight * options->scale);
+
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile (options->outputPath);
+    output.deleteFile();
+    juce::FileOutputStream stream (output);
+    juce::PNGImageFormat png;
+    if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
+    {
+        std::cerr << "torvel-snapshot: cannot write " << output.getFullPathName() << "\n";
+        return 1;
+    }
+    editor.reset();
+    return 0;
+}
