@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Cross-builds Torvel for Windows x86-64 with MinGW-w64, runs the Windows test programs
+# under Wine on a virtual display and packs Torvel-<version>-windows-x64.zip.
+# Usage: scripts/windows.sh [build-dir]   (default: build-win)
+#
+# Everything it makes stays in the build folder: the cross-built libpng, libjpeg and
+# GoogleTest (deps/), the Wine prefix and the home folder Wine sees (wine/), the zip.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(mkdir -p "${1:-$root/build-win}" && cd "${1:-$root/build-win}" && pwd)"
+deps="$build/deps"
+toolchain="$root/cmake/MinGWToolchain.cmake"
+jobs=2
+
+started=$SECONDS
+phase() { echo "== $1 ($((SECONDS - started)) s)"; }
+
+# --- Packages -------------------------------------------------------------------------
+packages=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
+    wine wine64 xvfb xauth zip dpkg-dev
+)
+"$root/scripts/install-deps.sh"
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    phase "installing ${missing[*]}"
+    sudo_cmd=()
+    [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+
+# --- Third-party libraries ------------------------------------------------------------
+# The system's framework package takes zlib, libpng and libjpeg from the system instead of
+# its own copies, also for Windows. zlib is packaged for MinGW; libpng and libjpeg-turbo
+# are cross-built here as static libraries from Debian's own source packages, and
+# GoogleTest from the sources that libgtest-dev installs.
+build_deps() {
+    local prefix="$deps/prefix" src="$deps/src" apt="$deps/apt"
+    rm -rf "$deps"
+    mkdir -p "$src" "$apt/lists/partial"
+
+    # A private source list: the machine's own archive entries with deb-src instead of deb.
+    local entries=()
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [[ -f $f ]] && grep -q '^URIs: .*debian' "$f" && entries+=("$f")
+    done
+    if ((${#entries[@]})); then
+        sed 's/^Types:.*\bdeb\b.*/Types: deb-src/' "${entries[@]}" >"$apt/debian.sources"
+    else
+        grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >"$apt/debian.list"
+    fi
+    local aptopts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt"
+        -o "Dir::State::Lists=$apt/lists" -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=
+        -o APT::Sandbox::User=root)
+    local codename
+    codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+    apt-get "${aptopts[@]}" update -qq
+    (cd "$src" && apt-get "${aptopts[@]}" source -qq "libpng1.6/$codename" "libjpeg-turbo/$codename" >/dev/null)
+
+    local common=(-G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_TOOLCHAIN_FILE=$toolchain"
+        "-DCMAKE_INSTALL_PREFIX=$prefix" -Wno-dev -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
+    local png jpeg
+    png="$(find "$src" -maxdepth 1 -type d -name 'libpng1.6-*')"
+    jpeg="$(find "$src" -maxdepth 1 -type d -name 'libjpeg-turbo-*')"
+
+    cmake -S "$png" -B "$deps/build/png" "${common[@]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
+        -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF >/dev/null
+    cmake --build "$deps/build/png" --target install -j "$jobs" >/dev/null
+
+    # The library's Windows configuration declares `boolean` only when Windows' own headers
+    # have not. The framework includes jpeglib.h inside a namespace of its own after those
+    # headers and needs the declaration there too: always declare it (the same type).
+    perl -0pi -e 's/#ifndef __RPCNDR_H__[^\n]*\n(typedef unsigned char boolean;)\n#endif/$1/ or die "no boolean in jconfig.h.in\n"' \
+        "$jpeg/win/jconfig.h.in"
+    cmake -S "$jpeg" -B "$deps/build/jpeg" "${common[@]}" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+        -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF >/dev/null
+    cmake --build "$deps/build/jpeg" --target install -j "$jobs" >/dev/null
+    # The framework's JPEG code includes the library's internal header too.
+    cp "$jpeg/jpegint.h" "$prefix/include/"
+
+    cmake -S /usr/src/googletest -B "$deps/build/googletest" "${common[@]}" -DBUILD_GMOCK=ON >/dev/null
+    cmake --build "$deps/build/googletest" --target install -j "$jobs" >/dev/null
+
+    rm -rf "$deps/build" "$apt"
+    touch "$prefix/.complete"
+}
+
+if [[ ! -f $deps/prefix/.complete ]]; then
+    phase "cross-building libpng, libjpeg and GoogleTest"
+    build_deps
+fi
+
+# --- Torvel ---------------------------------------------------------------------------
+phase "configuring"
+# The framework's CMake package lies in the build machine's multiarch folder, which a
+# cross build does not search by itself.
+juce_dir="$(dirname "$(dpkg -L juce-modules-source | grep -m1 '/JUCEConfig.cmake$')")"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    "-DCMAKE_TOOLCHAIN_FILE=$toolchain" "-DJUCE_DIR=$juce_dir" "-DTORVEL_WINDOWS_DEPS=$deps/prefix" >/dev/null
+phase "building"
+cmake --build "$build" --parallel "$jobs"
+built=$SECONDS
+
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+bundle="$build/Torvel_artefacts/Release/VST3/Torvel.vst3"
+module="$bundle/Contents/x86_64-win/Torvel.vst3"
+
+# The module must stand alone: no DLLs of the compiler's runtime.
+if x86_64-w64-mingw32-objdump -p "$module" | grep -Ei 'DLL Name: (libgcc|libstdc|libwinpthread)'; then
+    echo "Torvel.vst3 needs the compiler's runtime DLLs" >&2
+    exit 1
+fi
+
+# --- Tests under Wine -----------------------------------------------------------------
+# Wine keeps its prefix in the build folder and sees a home folder of its own there, so
+# its user folders (Documents, AppData) are plain folders inside the prefix and nothing
+# is written to the real home. Mono and Gecko are not wanted (their installers would ask).
+export WINEPREFIX="$build/wine/prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+mkdir -p "$build/wine/home"
+
+phase "testing under Wine"
+HOME="$build/wine/home" xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+    set -u
+    # A persistent server, started once with nothing attached to the test runner'"'"'s pipes.
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine wineboot </dev/null >/dev/null 2>&1
+    # A new prefix links Documents, Desktop and the like to the home folder: make them
+    # plain folders of the prefix.
+    find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -type l -print0 |
+        while IFS= read -r -d "" link; do rm "$link" && mkdir "$link"; done
+    if find "$WINEPREFIX/drive_c/users" -maxdepth 2 -type l | grep .; then
+        echo "the Wine user folders above lead out of the prefix" >&2
+        wineserver -k; exit 1
+    fi
+    cd "$1" && ctest --output-on-failure --parallel "$2" --timeout 900
+    status=$?
+    wineserver -k
+    exit $status' windows-tests "$build" "$jobs"
+tested=$SECONDS
+
+# --- Package --------------------------------------------------------------------------
+zipfile="$build/Torvel-$version-windows-x64.zip"
+rm -f "$zipfile"
+(cd "$(dirname "$bundle")" && zip -qr -X "$zipfile" Torvel.vst3)
+
+echo
+echo "Windows VST3 bundle: $bundle"
+echo "Zip for users:       $zipfile ($(du -k "$zipfile" | cut -f1) KiB)"
+echo "Build $((built - started)) s, tests $((tested - built)) s, total $((SECONDS - started)) s"
