@@ -172,6 +172,13 @@ void TorvelAudioProcessor::flushParametersToState()
     parameters.copyState();
 }
 
+void TorvelAudioProcessor::beginUndoStep()
+{
+    const juce::ScopedLock lock (stateMutex);
+    flushParametersToState();
+    undoManager.beginNewTransaction();
+}
+
 juce::String TorvelAudioProcessor::getPresetName() const
 {
     const juce::ScopedLock lock (stateMutex);

@@ -72,6 +72,10 @@ public:
     void selectSetting (int index);
     int getCurrentSlot() const noexcept { return currentSlot.load(); }
 
+    // Starts a new undo step, as every press in the window does. Changes still waiting to be
+    // written into the tree are written first, so that they stay in the step they were made in.
+    void beginUndoStep();
+
     // Presets (bypass, calidad and delta are never touched).
     juce::String getPresetName() const;
     void loadInitPreset();

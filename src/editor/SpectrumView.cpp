@@ -239,14 +239,64 @@ void SpectrumView::paint (juce::Graphics& g)
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
     paintGrid (g);
 
+    const auto xs = regionBorders();
+    paintRegions (g, xs);
+    paintEdges (g, xs, resolvedEdges (processor));
+}
+
+std::array<float, 7> SpectrumView::regionBorders() const
+{
     const auto edges = resolvedEdges (processor);
     const float plotRight = left + plotWidth();
     std::array<float, 7> xs { left, 0, 0, 0, 0, 0, plotRight };
     for (size_t k = 0; k < 5; ++k)
         xs[k + 1] = juce::jlimit (left, plotRight, plotX (edges[k]));
+    return xs;
+}
 
-    paintRegions (g, xs);
-    paintEdges (g, xs, edges);
+juce::String SpectrumView::regionLabel (int region, float width)
+{
+    if (region % 2 == 0)
+        return Vocabulary::bandNames[region / 2].text();
+    return width >= 76.0f ? Vocabulary::unprocessed.text() : juce::String();
+}
+
+bool SpectrumView::isHighlighted (int l, const CrossoverFrequencies& e) const
+{
+    const bool joinedNext = l < 4 && joined (e[(size_t) l], e[(size_t) l + 1]);
+    const bool joinedPrev = l % 2 == 1 && joined (e[(size_t) l - 1], e[(size_t) l]);
+    const int pair = l < 2 ? lowPair : highPair;
+    return l == hoverEdge || l == dragEdge || ((joinedNext || joinedPrev) && (hoverEdge == pair || dragEdge == pair));
+}
+
+std::vector<SpectrumView::EdgeLabel> SpectrumView::edgeLabels() const
+{
+    const auto e = resolvedEdges (processor);
+    const auto xs = regionBorders();
+    const float plotRight = left + plotWidth();
+    const auto font = monoFont (11.0f);
+    std::vector<EdgeLabel> labels;
+    float previousRight = -1000.0f;
+
+    for (int l = 0; l < 5; ++l)
+    {
+        if (l % 2 == 1 && joined (e[(size_t) l - 1], e[(size_t) l]))
+            continue; // the upper edge of a joined pair shares the lower one's label
+
+        const float x = xs[(size_t) l + 1];
+        const bool joinedNext = l < 4 && joined (e[(size_t) l], e[(size_t) l + 1]);
+        const auto text = formatFrequency (e[(size_t) l]);
+        const float w = std::ceil (font.getStringWidthFloat (text)) + 2.0f;
+        const bool toTheRight = joinedNext || l % 2 == 1 || (l == 4 && x < plotRight - w - 12.0f);
+        const float labelX = toTheRight ? x + 10.0f : x - 10.0f - w;
+        float labelTop = 4.0f;
+        if (labelX < previousRight + 6.0f)
+            labelTop = 46.0f; // lowered, and not counted as the previous label
+        else
+            previousRight = labelX + w;
+        labels.push_back ({ l, text, { labelX, labelTop, w, 18.0f }, toTheRight });
+    }
+    return labels;
 }
 
 void SpectrumView::paintGrid (juce::Graphics& g) const
@@ -327,66 +377,40 @@ void SpectrumView::paintRegions (juce::Graphics& g, const std::array<float, 7>& 
         g.setColour (lineColour);
         g.strokePath (line, stroke);
 
-        if (isBand)
-        {
-            g.setFont (boldFont (11.0f));
-            g.drawText (Vocabulary::bandNames[band].text(), juce::Rectangle<float> (area.getX() + 8.0f, 30.0f, width, 18.0f),
-                        juce::Justification::centredLeft, true);
-        }
-        else if (width >= 76.0f)
-        {
-            g.setFont (boldFont (9.0f));
-            g.drawText (Vocabulary::unprocessed.text(), juce::Rectangle<float> (area.getX(), 30.0f, width, 18.0f),
-                        juce::Justification::centred, true);
-        }
+        g.setFont (boldFont (isBand ? 11.0f : 9.0f));
+        g.drawText (regionLabel (r, width),
+                    isBand ? juce::Rectangle<float> (area.getX() + 8.0f, 30.0f, width, 18.0f)
+                           : juce::Rectangle<float> (area.getX(), 30.0f, width, 18.0f),
+                    isBand ? juce::Justification::centredLeft : juce::Justification::centred, true);
     }
 }
 
 void SpectrumView::paintEdges (juce::Graphics& g, const std::array<float, 7>& xs, const CrossoverFrequencies& e) const
 {
-    const float height = plotHeight(), plotRight = left + plotWidth();
-    const auto font = monoFont (11.0f);
-    g.setFont (font);
-    float previousRight = -1000.0f;
-
+    const float height = plotHeight();
     for (int l = 0; l < 5; ++l)
     {
         const float x = xs[(size_t) l + 1];
-        const bool joinedNext = l < 4 && joined (e[(size_t) l], e[(size_t) l + 1]);
-        const bool joinedPrev = l % 2 == 1 && joined (e[(size_t) l - 1], e[(size_t) l]);
-        const int pair = l < 2 ? lowPair : highPair;
-        const bool highlighted = l == hoverEdge || l == dragEdge
-                                 || ((joinedNext || joinedPrev) && (hoverEdge == pair || dragEdge == pair));
-
         if (height > 0.0f)
         {
-            g.setColour (themeColour (Role::texto).withAlpha (highlighted ? 0.8f : 0.3f));
+            g.setColour (themeColour (Role::texto).withAlpha (isHighlighted (l, e) ? 0.8f : 0.3f));
             g.fillRect ((float) (int) x, top, 1.0f, height);
         }
 
         // Half a disc in the colour of the band the edge belongs to: the right half for the
-        // bottom of a band, the left half for its top.
+        // bottom of a band, the left half for its top; two joined edges show one disc.
         juce::Path half;
         const float pi = juce::MathConstants<float>::pi;
         half.addPieSegment (x - 6.0f, 7.0f, 12.0f, 12.0f, l % 2 == 1 ? 0.0f : pi, l % 2 == 1 ? pi : 2.0f * pi, 0.0f);
         g.setColour (bandColour ((l + 1) / 2));
         g.fillPath (half);
+    }
 
-        if (joinedPrev)
-            continue;
-
-        const auto text = formatFrequency (e[(size_t) l]);
-        const float w = std::ceil (font.getStringWidthFloat (text)) + 2.0f;
-        const bool toTheRight = joinedNext || l % 2 == 1 || (l == 4 && x < plotRight - w - 12.0f);
-        const float labelX = toTheRight ? x + 10.0f : x - 10.0f - w;
-        float labelTop = 4.0f;
-        if (labelX < previousRight + 6.0f)
-            labelTop = 46.0f; // lowered, and not counted as the previous label
-        else
-            previousRight = labelX + w;
-
-        g.setColour (highlighted ? themeColour (Role::texto) : themeColour (Role::rotulos));
-        g.drawText (text, juce::Rectangle<float> (labelX, labelTop, w, 18.0f),
-                    toTheRight ? juce::Justification::centredLeft : juce::Justification::centredRight, false);
+    g.setFont (monoFont (11.0f));
+    for (const auto& label : edgeLabels())
+    {
+        g.setColour (isHighlighted (label.edge, e) ? themeColour (Role::texto) : themeColour (Role::rotulos));
+        g.drawText (label.text, label.bounds,
+                    label.rightOfLine ? juce::Justification::centredLeft : juce::Justification::centredRight, false);
     }
 }

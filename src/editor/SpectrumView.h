@@ -41,6 +41,23 @@ public:
     // the five edge parameters that changed.
     void moveEdge (int index, double hz);
 
+    // The edge labels as they are painted: the upper edge of a joined pair has none, and a label
+    // that would crowd the previous one drops to a second row.
+    struct EdgeLabel
+    {
+        int edge;
+        juce::String text;
+        juce::Rectangle<float> bounds;
+        bool rightOfLine;
+    };
+    std::vector<EdgeLabel> edgeLabels() const;
+
+    // The x positions of the six regions' borders: plot left, the five edges, plot right.
+    std::array<float, 7> regionBorders() const;
+
+    // The label of a region (0 low, 1 gap, 2 mid, 3 gap, 4 high, 5 top) of the given width.
+    static juce::String regionLabel (int region, float width);
+
     int getHoverEdge() const noexcept { return hoverEdge; }
     int getDragEdge() const noexcept { return dragEdge; }
     juce::TextEditor& getEdgeEntry() noexcept { return edgeEntry; }
@@ -61,6 +78,7 @@ private:
     void paintGrid (juce::Graphics&) const;
     void paintRegions (juce::Graphics&, const std::array<float, 7>& xs) const;
     void paintEdges (juce::Graphics&, const std::array<float, 7>& xs, const CrossoverFrequencies& edges) const;
+    bool isHighlighted (int edge, const CrossoverFrequencies& e) const;
 
     TorvelAudioProcessor& processor;
     std::array<juce::RangedAudioParameter*, 5> edgeParameters {};

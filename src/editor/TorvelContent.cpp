@@ -8,8 +8,8 @@
 #include "look/AboutPanel.h"
 #include "look/Emblem.h"
 #include "look/ThemeEditor.h"
-#include "look/ThemesMenu.h"
 #include "look/ThemeState.h"
+#include "look/ThemesMenu.h"
 
 namespace
 {
@@ -28,18 +28,23 @@ TorvelContent::TorvelContent (TorvelAudioProcessor& p)
     : processor (p)
     , fifoReadBuffer ((size_t) AnalysisFifo::capacity, 0.0f)
     , spectrumView (p)
-    , inputKnob (p, ParamIDs::entrada, Vocabulary::inputKnob, roleColour (Role::texto), [] (double x) { return formatDb (x); },
-                 Vocabulary::inputHint)
+    , inputKnob (
+          p, ParamIDs::entrada, Vocabulary::inputKnob, roleColour (Role::texto), [] (double x) { return formatDb (x); },
+          Vocabulary::inputHint)
     , mixKnob (p, ParamIDs::mezcla, Vocabulary::mixKnob, roleColour (Role::texto), percentText, Vocabulary::mixHint)
-    , outputKnob (p, ParamIDs::salida, Vocabulary::outputKnob, roleColour (Role::texto),
-                  [] (double x) { return formatDb (x); }, Vocabulary::outputHint)
-    , hardnessKnob (p, ParamIDs::dureza, Vocabulary::hardnessKnob, roleColour (Role::texto),
-                    [] (double x) { return x <= 0.0 ? Vocabulary::soft.text() : percentText (x); }, Vocabulary::hardnessHint)
-    , ceilingKnob (p, ParamIDs::techo, Vocabulary::ceilingKnob, [] { return fixedAccent; },
-                   [] (double x) { return formatDb (x); }, Vocabulary::ceilingHint)
-    , liftKnob (p, ParamIDs::levantar, Vocabulary::liftKnob, roleColour (Role::texto),
-                [] (double x) { return x <= 0.0 ? Vocabulary::off.text() : "+" + formatNumber (x, 1, false) + " dB"; },
-                Vocabulary::liftHint)
+    , outputKnob (
+          p, ParamIDs::salida, Vocabulary::outputKnob, roleColour (Role::texto), [] (double x) { return formatDb (x); },
+          Vocabulary::outputHint)
+    , hardnessKnob (
+          p, ParamIDs::dureza, Vocabulary::hardnessKnob, roleColour (Role::texto),
+          [] (double x) { return x <= 0.0 ? Vocabulary::soft.text() : percentText (x); }, Vocabulary::hardnessHint)
+    , ceilingKnob (
+          p, ParamIDs::techo, Vocabulary::ceilingKnob, [] { return fixedAccent; },
+          [] (double x) { return formatDb (x); }, Vocabulary::ceilingHint)
+    , liftKnob (
+          p, ParamIDs::levantar, Vocabulary::liftKnob, roleColour (Role::texto),
+          [] (double x) { return x <= 0.0 ? Vocabulary::off.text() : "+" + formatNumber (x, 1, false) + " dB"; },
+          Vocabulary::liftHint)
 {
     loadSavedTheme(); // every window that opens re-reads the saved theme
     lookAndFeel.refreshColours();
@@ -335,7 +340,7 @@ bool TorvelContent::keyPressed (const juce::KeyPress& key)
 void TorvelContent::mouseDown (const juce::MouseEvent&)
 {
     // Every press anywhere in the window starts an undo step of its own.
-    processor.undoManager.beginNewTransaction();
+    processor.beginUndoStep();
 }
 
 void TorvelContent::showPresetsMenu()
@@ -361,16 +366,16 @@ void TorvelContent::handlePresetsMenuResult (int itemId, const PresetMenu& menu)
         {
             folder.createDirectory();
             const auto english = UserSettings::isEnglish();
-            dialogs->chooseFileToSave (english ? "Save preset" : "Guardar preset",
-                                       Presets::proposedSaveFile (folder, processor.getPresetName()),
-                                       juce::String ("*") + Presets::extension,
-                                       [safe = juce::Component::SafePointer<TorvelContent> (this)] (const juce::File& chosen)
-                                       {
-                                           if (safe == nullptr || chosen == juce::File())
-                                               return;
-                                           safe->processor.savePreset (Presets::withPresetExtension (chosen));
-                                           safe->refreshHeader();
-                                       });
+            dialogs->chooseFileToSave (
+                english ? "Save preset" : "Guardar preset",
+                Presets::proposedSaveFile (folder, processor.getPresetName()), juce::String ("*") + Presets::extension,
+                [safe = juce::Component::SafePointer<TorvelContent> (this)] (const juce::File& chosen)
+                {
+                    if (safe == nullptr || chosen == juce::File())
+                        return;
+                    safe->processor.savePreset (Presets::withPresetExtension (chosen));
+                    safe->refreshHeader();
+                });
             break;
         }
         case PresetMenu::Action::Kind::openFolder:
