@@ -7,7 +7,7 @@ packages=(
     juce-modules-source lv2-dev lilv-utils
     libasound2-dev libfreetype-dev libfontconfig1-dev libgl-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libxsimd-dev libxtst-dev
     xvfb xauth fonts-dejavu-core
 )
 

@@ -281,6 +281,20 @@ void TorvelAudioProcessor::setIHostApplication (Steinberg::FUnknown* host)
     getVST3ClientExtensions()->setIHostApplication (host);
 }
 
+void TorvelAudioProcessor::addListener (juce::AudioProcessorListener* listener)
+{
+    juce::AudioProcessor::addListener (listener);
+    if (reaperEmbed != nullptr)
+        reaperEmbed->processorListenerAdded (listener);
+}
+
+void TorvelAudioProcessor::removeListener (juce::AudioProcessorListener* listener)
+{
+    if (reaperEmbed != nullptr)
+        reaperEmbed->processorListenerRemoved (listener);
+    juce::AudioProcessor::removeListener (listener);
+}
+
 bool TorvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto& in = layouts.getMainInputChannelSet();

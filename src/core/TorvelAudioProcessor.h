@@ -61,6 +61,11 @@ public:
     void setIComponentHandler (Steinberg::FUnknown* handler) override;
     void setIHostApplication (Steinberg::FUnknown* host) override;
 
+    // The VST3 wrapper's edit controller registers itself as a listener; the REAPER view is
+    // told, so that it can reach the controller from the host's user-interface thread.
+    void addListener (juce::AudioProcessorListener* listener) override;
+    void removeListener (juce::AudioProcessorListener* listener) override;
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     std::atomic<int> editorWidth { 0 };

@@ -1,23 +1,45 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "host/ReaperVista.h"
+#include "host/VistaLayout.h"
 
 class TorvelAudioProcessor;
 
-// The object the VST3 wrapper hands REAPER's interface queries to. It will offer the
-// compact embedded view; for now it answers no queries.
-class ReaperEmbed : public juce::VST3ClientExtensions
+// Torvel's compact view in REAPER's track and mixer panels: MIX as a knob with its name and
+// value, and three bars showing how strongly each band is being coloured, in the current
+// theme. The knob is the only control; a click elsewhere opens the plug-in's window.
+// Everything drawn is read afresh at each paint from the parameters, the band levels, the theme
+// and the language.
+class ReaperEmbed : public fam::ReaperVista
 {
 public:
-    ReaperEmbed (juce::String pluginName, TorvelAudioProcessor& owner)
-        : name (std::move (pluginName))
-        , processor (owner)
-    {
-    }
+    ReaperEmbed (juce::String name, TorvelAudioProcessor& owner);
 
-    const juce::String& getName() const noexcept { return name; }
+    void paintVista (juce::Graphics& g, juce::Rectangle<float> bounds) override;
+    std::vector<fam::VistaControl> getControls (juce::Rectangle<float> bounds) override;
+    juce::String getStateSignature() override;
+
+    // 0 to 1, for band 0 (low), 1 (mid) or 2 (high).
+    float bandActivity (int band) const;
+
+    static constexpr float mixWheelStep = 1.0f; // percent per notch
+    static constexpr float mixFineWheelStep = 0.1f;
 
 private:
-    juce::String name;
-    [[maybe_unused]] TorvelAudioProcessor& processor; // the view will read the processor's meters
+    struct BandValues
+    {
+        std::atomic<float>* fundir = nullptr;
+        std::atomic<float>* calor = nullptr;
+        std::atomic<float>* par = nullptr;
+        std::atomic<float>* tipo = nullptr;
+    };
+
+    void paintBars (juce::Graphics& g, const VistaLayout& layout);
+
+    TorvelAudioProcessor& processor;
+    juce::RangedAudioParameter* mix = nullptr;
+    std::atomic<float>* mixValue = nullptr;
+    std::atomic<float>* bypassValue = nullptr;
+    std::atomic<float>* hardnessValue = nullptr;
+    BandValues bands[3];
 };
