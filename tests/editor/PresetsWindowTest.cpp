@@ -1,0 +1,399 @@
+// The presets button of the window and its menu, driven as the user drives them: a real click
+// on the button, the menu's items read and chosen through the framework's own menu window, and
+// the save dialog and the file browser answered in the user's place.
+
+#include "core/Parameters.h"
+#include "core/Presets.h"
+#include "core/UserSettings.h"
+#include "support/OpenMenu.h"
+#include "support/ProcessorHarness.h"
+#include "support/ScopedHome.h"
+#include "support/WindowDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+// What the window asked of the system's dialogs, and the answer a test gives in the user's place.
+struct DialogRecord
+{
+    int saveRequests = 0;
+    juce::String title, pattern;
+    juce::File initialFile;
+    std::function<void (const juce::File&)> answer;
+    juce::Array<juce::File> revealed;
+};
+
+class RecordingDialogs : public SystemDialogs
+{
+public:
+    explicit RecordingDialogs (std::shared_ptr<DialogRecord> r)
+        : record (std::move (r))
+    {
+    }
+
+    void chooseFileToSave (const juce::String& title, const juce::File& initialFile, const juce::String& pattern,
+                           std::function<void (const juce::File&)> done) override
+    {
+        ++record->saveRequests;
+        record->title = title;
+        record->initialFile = initialFile;
+        record->pattern = pattern;
+        record->answer = std::move (done);
+    }
+
+    void revealFolder (const juce::File& folder) override { record->revealed.add (folder); }
+
+private:
+    std::shared_ptr<DialogRecord> record; // outlives the window, as a dialog can
+};
+
+class PresetsWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UserSettings::forgetCachedValues();
+        UserSettings::setEnglish (true);
+    }
+
+    void TearDown() override
+    {
+        OpenMenu::dismiss();
+        driver.reset();
+        runPendingMessages (10);
+        UserSettings::forgetCachedValues();
+    }
+
+    void openWindow()
+    {
+        driver = std::make_unique<WindowDriver> (processor);
+        content().setSystemDialogs (std::make_unique<RecordingDialogs> (dialogs));
+    }
+
+    void closeWindow()
+    {
+        driver.reset();
+        runPendingMessages (20);
+    }
+
+    TorvelContent& content() { return driver->content(); }
+    juce::String buttonText() { return content().presetsButton.getButtonText(); }
+
+    // A real click on the presets button; the menu it opens.
+    void openMenu()
+    {
+        driver->click (driver->centreOf (content().presetsButton));
+        runPendingMessages (20);
+        ASSERT_TRUE (OpenMenu::isOpen());
+    }
+
+    void choose (const juce::String& item)
+    {
+        ASSERT_TRUE (OpenMenu::choose (item)) << item;
+        runPendingMessages (20);
+        ASSERT_FALSE (OpenMenu::isOpen());
+    }
+
+    // The menu as the user sees it: "#" marks a section header, "-" an item that cannot be chosen.
+    static juce::StringArray shownItems()
+    {
+        juce::StringArray shown;
+        for (const auto& item : OpenMenu::items())
+            shown.add ((item.header ? "#" : (item.enabled ? "" : "-")) + item.text);
+        return shown;
+    }
+
+    std::vector<float> values()
+    {
+        std::vector<float> v;
+        for (const auto& definition : parameterTable())
+            v.push_back (rawValue (processor, definition.id));
+        return v;
+    }
+
+    // Undo goes through the stored state, whose round trip through the normalised range may
+    // move a skewed value in its last bits: a millionth of the range is allowed.
+    void expectRestored (const std::vector<float>& before)
+    {
+        const auto now = values();
+        for (size_t i = 0; i < before.size(); ++i)
+        {
+            const auto& definition = parameterTable()[i];
+            EXPECT_NEAR (now[i], before[i], 1e-6f * (definition.maxValue - definition.minValue)) << definition.id;
+        }
+    }
+
+    static juce::File folder() { return Presets::getPresetsFolder(); }
+
+    // A preset saved by another instance, with these values (in their own units).
+    static juce::File writePreset (const juce::String& name, const Settings& settings)
+    {
+        TorvelAudioProcessor other;
+        for (const auto& [id, value] : settings)
+            setValue (other, id, value);
+        const auto file = folder().getChildFile (name + ".tvpreset");
+        EXPECT_TRUE (other.savePreset (file));
+        return file;
+    }
+
+    ScopedHome home;
+    TorvelAudioProcessor processor;
+    std::shared_ptr<DialogRecord> dialogs = std::make_shared<DialogRecord>();
+    std::unique_ptr<WindowDriver> driver;
+};
+
+TEST_F (PresetsWindow, MenuFollowsTheLanguageAndTheFolder)
+{
+    struct Case
+    {
+        bool english, withPresets;
+        juce::StringArray expected;
+    };
+    const Case cases[] = {
+        { true,
+          false,
+          { "Init (default settings)", "#My presets", "-(none yet)", "Save preset...", "Open the presets folder" } },
+        { false,
+          false,
+          { "Init (valores por defecto)", "#Mis presets", juce::String::fromUTF8 (u8"-(todavía no hay ninguno)"),
+            "Guardar preset...", "Abrir la carpeta de presets" } },
+        { true,
+          true,
+          { "Init (default settings)", "#My presets", "Alpha", "beta", "gamma", "Save preset...",
+            "Open the presets folder" } },
+        { false,
+          true,
+          { "Init (valores por defecto)", "#Mis presets", "Alpha", "beta", "gamma", "Guardar preset...",
+            "Abrir la carpeta de presets" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((c.english ? "English" : "Spanish") + juce::String (c.withPresets ? ", presets" : ", none"));
+        folder().getParentDirectory().deleteRecursively();
+        if (c.withPresets)
+            for (auto* name : { "gamma", "beta", "Alpha" })
+                writePreset (name, {});
+        UserSettings::setEnglish (c.english);
+
+        openWindow();
+        const auto before = values();
+        openMenu();
+        EXPECT_EQ (shownItems(), c.expected);
+        EXPECT_EQ (folder().isDirectory(), c.withPresets) << "opening the menu never creates the folder";
+
+        OpenMenu::dismiss();
+        runPendingMessages (20);
+        EXPECT_EQ (values(), before);
+        EXPECT_EQ (buttonText(), juce::String ("PRESETS"));
+        EXPECT_EQ (dialogs->saveRequests, 0);
+        EXPECT_TRUE (dialogs->revealed.isEmpty());
+        closeWindow();
+    }
+}
+
+TEST_F (PresetsWindow, PickingAPresetLoadsItAndOneUndoRestoresEveryValue)
+{
+    writePreset ("Warm bus", { { "lo_calor", 7.5f },
+                               { "mezcla", 40.0f },
+                               { "hi_modo", 2.0f },
+                               { "mid_tipo", 4.0f },
+                               { "bypass", 1.0f },
+                               { "calidad", 2.0f },
+                               { "delta", 0.0f } });
+    setValue (processor, "entrada", 6.0f);
+    setValue (processor, "lo_calor", 2.0f);
+    setValue (processor, "calidad", 1.0f);
+    setValue (processor, "delta", 1.0f);
+
+    openWindow();
+    const auto before = values();
+    openMenu();
+    choose ("Warm bus");
+
+    EXPECT_EQ (rawValue (processor, "lo_calor"), 7.5f);
+    EXPECT_EQ (rawValue (processor, "mezcla"), 40.0f);
+    EXPECT_EQ (rawValue (processor, "hi_modo"), 2.0f);
+    EXPECT_EQ (rawValue (processor, "mid_tipo"), 4.0f);
+    EXPECT_EQ (rawValue (processor, "entrada"), 0.0f) << "not stored as changed: its default";
+    EXPECT_EQ (rawValue (processor, "bypass"), 0.0f) << "the session's switches stay";
+    EXPECT_EQ (rawValue (processor, "calidad"), 1.0f);
+    EXPECT_EQ (rawValue (processor, "delta"), 1.0f);
+    EXPECT_EQ (buttonText(), juce::String ("Warm bus")) << "the header refreshes at once";
+
+    driver->click (driver->centreOf (content().undoButton));
+    content().tick();
+    expectRestored (before); // one undo restores every parameter
+    EXPECT_EQ (buttonText(), juce::String ("Warm bus")) << "the name is not part of the undo history";
+}
+
+TEST_F (PresetsWindow, APresetDeletedAfterTheMenuOpenedChangesNothing)
+{
+    const auto file = writePreset ("Gone", { { "lo_calor", 9.0f } });
+    setValue (processor, "lo_calor", 3.0f);
+
+    openWindow();
+    openMenu();
+    ASSERT_TRUE (file.deleteFile());
+    const auto before = values();
+    const bool couldUndo = processor.undoManager.canUndo();
+
+    choose ("Gone");
+    EXPECT_EQ (values(), before);
+    EXPECT_EQ (processor.getPresetName(), juce::String());
+    EXPECT_EQ (buttonText(), juce::String ("PRESETS"));
+    EXPECT_EQ (processor.undoManager.canUndo(), couldUndo);
+}
+
+TEST_F (PresetsWindow, InitLoadsTheDefaultsButKeepsTheSessionSwitches)
+{
+    ASSERT_TRUE (processor.savePreset (folder().getChildFile ("Warm bus.tvpreset")));
+    setValue (processor, "lo_calor", 7.5f);
+    setValue (processor, "bypass", 1.0f);
+
+    openWindow();
+    EXPECT_EQ (buttonText(), juce::String ("Warm bus"));
+    openMenu();
+    choose ("Init (default settings)");
+
+    EXPECT_EQ (rawValue (processor, "lo_calor"), findParameterDefinition ("lo_calor")->defaultValue);
+    EXPECT_EQ (rawValue (processor, "bypass"), 1.0f);
+    EXPECT_EQ (buttonText(), juce::String ("PRESETS"));
+}
+
+TEST_F (PresetsWindow, SavedFilesTakeThePresetExtensionAndAppearInTheNextMenu)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* proposed; // what the dialog proposes, from the name current before the save
+    };
+    const Case cases[] = {
+        { "Drums.txt", "Preset.tvpreset" },
+        { "Drums", "Drums.tvpreset" },
+        { "Drums.tvpreset", "Drums.tvpreset" },
+    };
+
+    openWindow();
+    int requests = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        folder().deleteRecursively();
+        setValue (processor, "lo_calor", 5.0f);
+
+        openMenu();
+        choose ("Save preset...");
+        ASSERT_EQ (dialogs->saveRequests, ++requests);
+        EXPECT_EQ (dialogs->title, juce::String ("Save preset"));
+        EXPECT_EQ (dialogs->pattern, juce::String ("*.tvpreset"));
+        EXPECT_EQ (dialogs->initialFile, folder().getChildFile (c.proposed));
+        EXPECT_TRUE (folder().isDirectory()) << "created before the dialog opens";
+
+        dialogs->answer (folder().getChildFile (c.typed));
+        const auto saved = folder().getChildFile ("Drums.tvpreset");
+        EXPECT_TRUE (saved.existsAsFile());
+        EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+        EXPECT_EQ (buttonText(), juce::String ("Drums"));
+
+        TorvelAudioProcessor other;
+        ASSERT_TRUE (other.loadPreset (saved));
+        EXPECT_EQ (rawValue (other, "lo_calor"), 5.0f);
+
+        openMenu();
+        EXPECT_TRUE (shownItems().contains ("Drums"));
+        EXPECT_FALSE (shownItems().contains ("-(none yet)"));
+        OpenMenu::dismiss();
+        runPendingMessages (20);
+    }
+}
+
+TEST_F (PresetsWindow, TheSpanishDialogProposesTheCurrentName)
+{
+    UserSettings::setEnglish (false);
+    ASSERT_TRUE (processor.savePreset (folder().getChildFile ("Warm bus.tvpreset")));
+    openWindow();
+    openMenu();
+    choose ("Guardar preset...");
+    EXPECT_EQ (dialogs->title, juce::String ("Guardar preset"));
+    EXPECT_EQ (dialogs->initialFile, folder().getChildFile ("Warm bus.tvpreset"));
+}
+
+TEST_F (PresetsWindow, CancellingTheDialogChangesNothing)
+{
+    setValue (processor, "lo_calor", 5.0f);
+    openWindow();
+    openMenu();
+    choose ("Save preset...");
+    const auto before = values();
+
+    dialogs->answer (juce::File()); // the dialog's answer when the user cancels
+    EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (processor.getPresetName(), juce::String());
+    EXPECT_EQ (buttonText(), juce::String ("PRESETS"));
+    EXPECT_EQ (values(), before);
+}
+
+TEST_F (PresetsWindow, ASaveWhoseFolderCannotBeCreatedKeepsTheNameAndValues)
+{
+    ASSERT_TRUE (processor.savePreset (folder().getChildFile ("Warm bus.tvpreset")));
+    setValue (processor, "lo_calor", 5.0f);
+    const auto blocker = home.path().getChildFile ("blocker");
+    ASSERT_TRUE (blocker.replaceWithText ("a file where a folder would have to be"));
+
+    openWindow();
+    openMenu();
+    choose ("Save preset...");
+    const auto before = values();
+    dialogs->answer (blocker.getChildFile ("sub").getChildFile ("Drums.txt"));
+
+    EXPECT_FALSE (blocker.getChildFile ("sub").exists());
+    EXPECT_EQ (processor.getPresetName(), juce::String ("Warm bus"));
+    EXPECT_EQ (buttonText(), juce::String ("Warm bus"));
+    EXPECT_EQ (values(), before);
+}
+
+TEST_F (PresetsWindow, OpenTheFolderCreatesItAndShowsIt)
+{
+    openWindow();
+    ASSERT_FALSE (folder().exists());
+    openMenu();
+    choose ("Open the presets folder");
+    EXPECT_TRUE (folder().isDirectory());
+    ASSERT_EQ (dialogs->revealed.size(), 1);
+    EXPECT_EQ (dialogs->revealed[0], folder());
+}
+
+TEST_F (PresetsWindow, AnswersAfterTheWindowClosedDoNothing)
+{
+    writePreset ("Warm bus", { { "lo_calor", 7.5f } });
+
+    // The menu open when the window closes.
+    openWindow();
+    openMenu();
+    auto before = values();
+    closeWindow();
+    // The framework closes a menu whose button is gone at the next mouse movement over it;
+    // until then a choice in it reaches a window that no longer exists, and must do nothing.
+    ASSERT_TRUE (OpenMenu::choose ("Warm bus"));
+    runPendingMessages (20);
+    EXPECT_FALSE (OpenMenu::isOpen());
+    EXPECT_EQ (values(), before);
+    EXPECT_EQ (processor.getPresetName(), juce::String());
+
+    // The save dialog open when the window closes.
+    openWindow();
+    openMenu();
+    choose ("Save preset...");
+    ASSERT_TRUE (dialogs->answer != nullptr);
+    closeWindow();
+    before = values();
+    dialogs->answer (folder().getChildFile ("Late.tvpreset"));
+    EXPECT_FALSE (folder().getChildFile ("Late.tvpreset").exists());
+    EXPECT_EQ (processor.getPresetName(), juce::String());
+    EXPECT_EQ (values(), before);
+}
+} // namespace
