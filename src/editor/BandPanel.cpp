@@ -27,30 +27,33 @@ BandPanel::BandPanel (TorvelAudioProcessor& p, int bandIndex)
     : processor (p)
     , band (bandIndex)
     , curveView (p, bandIndex)
-    , addMeltKnob (p, id (ParamIDs::fundir), Vocabulary::blendKnob, [bandIndex] { return bandColour (bandIndex); },
-                   [] (double x)
-                   {
-                       return x <= 0.0    ? Vocabulary::add.text()
-                              : x >= 100.0 ? Vocabulary::melt.text()
-                                           : percent (x);
-                   },
-                   Vocabulary::blendHint)
-    , heatKnob (p, id (ParamIDs::calor), Vocabulary::heatKnob, [bandIndex] { return bandColour (bandIndex); },
-                wordAtZeroElse (Vocabulary::off, [] (double x) { return formatNumber (x, 1, true) + " dB"; }),
-                Vocabulary::heatHint)
-    , evenOddKnob (p, id (ParamIDs::par), Vocabulary::evenOddKnob, [bandIndex] { return bandColour (bandIndex); },
-                   wordAtZeroElse (Vocabulary::odd, percent), Vocabulary::evenOddHint)
-    , levelKnob (p, id (ParamIDs::nivel), Vocabulary::levelKnob, [bandIndex] { return bandColour (bandIndex); },
-                 [] (double x) { return formatDb (x); }, Vocabulary::levelHint)
+    , addMeltKnob (
+          p, id (ParamIDs::fundir), Vocabulary::blendKnob, [bandIndex] { return bandColour (bandIndex); },
+          [] (double x) {
+              return x <= 0.0 ? Vocabulary::add.text() : x >= 100.0 ? Vocabulary::melt.text() : percent (x);
+          },
+          Vocabulary::blendHint)
+    , heatKnob (
+          p, id (ParamIDs::calor), Vocabulary::heatKnob, [bandIndex] { return bandColour (bandIndex); },
+          wordAtZeroElse (Vocabulary::off, [] (double x) { return formatNumber (x, 1, true) + " dB"; }),
+          Vocabulary::heatHint)
+    , evenOddKnob (
+          p, id (ParamIDs::par), Vocabulary::evenOddKnob, [bandIndex] { return bandColour (bandIndex); },
+          wordAtZeroElse (Vocabulary::odd, percent), Vocabulary::evenOddHint)
+    , levelKnob (
+          p, id (ParamIDs::nivel), Vocabulary::levelKnob, [bandIndex] { return bandColour (bandIndex); },
+          [] (double x) { return formatDb (x); }, Vocabulary::levelHint)
 {
     addMeltKnob.setShowTicks (true);
-    for (auto* c : std::initializer_list<juce::Component*> { &curveView, &addMeltKnob, &heatKnob, &evenOddKnob, &levelKnob })
+    for (auto* c :
+         std::initializer_list<juce::Component*> { &curveView, &addMeltKnob, &heatKnob, &evenOddKnob, &levelKnob })
         addAndMakeVisible (c);
 
     if (band == 0)
     {
-        subKnob = std::make_unique<Knob> (p, ParamIDs::loSub, Vocabulary::subKnob, [] { return bandColour (0); },
-                                          wordAtZeroElse (Vocabulary::off, percent), Vocabulary::subHint);
+        subKnob = std::make_unique<Knob> (
+            p, ParamIDs::loSub, Vocabulary::subKnob, [] { return bandColour (0); },
+            wordAtZeroElse (Vocabulary::off, percent), Vocabulary::subHint);
         addAndMakeVisible (*subKnob);
     }
 
@@ -58,8 +61,8 @@ BandPanel::BandPanel (TorvelAudioProcessor& p, int bandIndex)
 
     soloButton.setClickingTogglesState (true);
     soloButton.setTooltip (Vocabulary::soloHint.hint());
-    soloAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters,
-                                                                                             id (ParamIDs::solo), soloButton);
+    soloAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+        processor.parameters, id (ParamIDs::solo), soloButton);
     addAndMakeVisible (soloButton);
 
     typeButton.setTooltip (Vocabulary::typeHint.hint());
@@ -116,7 +119,8 @@ void BandPanel::refresh()
         typeButton.setButtonText (typeText);
     }
 
-    const auto modeText = juce::String (Vocabulary::stereoModePrefix) + Vocabulary::stereoModeNames[shownModeIndex()] + menuArrow;
+    const auto modeText = juce::String (Vocabulary::stereoModePrefix) + Vocabulary::stereoModeNames[shownModeIndex()]
+                          + menuArrow;
     if (modeText != modeButton.getButtonText())
     {
         modeButton.setButtonText (modeText);
@@ -126,7 +130,8 @@ void BandPanel::refresh()
 
 void BandPanel::refreshBandColour()
 {
-    soloButton.getProperties().set (TorvelLookAndFeel::accentProperty, TorvelLookAndFeel::accentText (bandColour (band)));
+    soloButton.getProperties().set (TorvelLookAndFeel::accentProperty,
+                                    TorvelLookAndFeel::accentText (bandColour (band)));
     repaint();
 }
 
@@ -134,8 +139,9 @@ juce::PopupMenu BandPanel::typeMenu() const
 {
     juce::PopupMenu menu;
     for (int i = 0; i < 10; ++i)
-        menu.addItem (i + 1, Vocabulary::curveTypes[i].name.text() + menuSeparator + Vocabulary::curveTypes[i].description.text(),
-                      true, i == shownTypeIndex);
+        menu.addItem (
+            i + 1, Vocabulary::curveTypes[i].name.text() + menuSeparator + Vocabulary::curveTypes[i].description.text(),
+            true, i == shownTypeIndex);
     return menu;
 }
 
@@ -143,23 +149,28 @@ juce::PopupMenu BandPanel::modeMenu() const
 {
     juce::PopupMenu menu;
     for (int i = 0; i < 4; ++i)
-        menu.addItem (i + 1, Vocabulary::stereoModeNames[i] + menuSeparator + Vocabulary::stereoModeDescriptions[i].text(), true,
-                      i == (int) parameterValue (processor, id (ParamIDs::modo)));
+        menu.addItem (i + 1,
+                      Vocabulary::stereoModeNames[i] + menuSeparator + Vocabulary::stereoModeDescriptions[i].text(),
+                      true, i == (int) parameterValue (processor, id (ParamIDs::modo)));
     return menu;
+}
+
+std::function<void (int)> BandPanel::menuResultHandler (bool forType)
+{
+    return [safe = juce::Component::SafePointer<BandPanel> (this), forType] (int result)
+    {
+        if (safe == nullptr)
+            return;
+        if (forType)
+            safe->handleTypeChoice (result);
+        else
+            safe->handleModeChoice (result);
+    };
 }
 
 void BandPanel::showMenu (juce::PopupMenu menu, juce::TextButton& target, bool forType)
 {
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                        [safe = juce::Component::SafePointer<BandPanel> (this), forType] (int result)
-                        {
-                            if (safe == nullptr)
-                                return;
-                            if (forType)
-                                safe->handleTypeChoice (result);
-                            else
-                                safe->handleModeChoice (result);
-                        });
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target), menuResultHandler (forType));
 }
 
 void BandPanel::handleTypeChoice (int result)

@@ -23,6 +23,9 @@ public:
     void handleTypeChoice (int result);
     void handleModeChoice (int result);
 
+    // What a menu calls with its result: nothing happens once the panel is gone.
+    std::function<void (int)> menuResultHandler (bool forType);
+
     // The band's range as the header shows it, "20 Hz – 180 Hz".
     juce::String rangeText() const;
 

@@ -87,6 +87,8 @@ TorvelContent::TorvelContent (TorvelAudioProcessor& p)
 TorvelContent::~TorvelContent()
 {
     stopTimer();
+    // A menu of this window that is still open goes with it (one menu is open at a time).
+    juce::PopupMenu::dismissAllActiveMenus();
     aboutWindow.reset();
     themeWindow.reset();
     themeEditor.reset();
