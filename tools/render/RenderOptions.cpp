@@ -162,14 +162,19 @@ juce::String usageText()
 {
     return "usage: torvel-render [options] [INPUT] OUTPUT\n"
            "  Renders INPUT (WAV or AIFF, mono or stereo) through Torvel into OUTPUT (WAV).\n"
-           "  Without INPUT a built-in demo is rendered.\n"
+           "  Without INPUT a built-in demo is rendered. --preset, --set and --quality apply in\n"
+           "  the order given: a later one overrides an earlier one.\n"
+           "  On a terminal, long renders show their progress on standard error.\n"
            "options:\n"
+           "  --preset FILE        take the settings of a preset saved from the plug-in window\n"
+           "                       (bypass, quality and delta stay as they are)\n"
            "  --set ID=VALUE       set a parameter in its own units (repeatable)\n"
            "  --quality x1|x2|x4   oversampling\n"
            "  --block N            block size (default 512)\n"
            "  --bits 16|24|32f     output sample format (default 24)\n"
            "  --rate HZ            sample rate of the demo (default 48000)\n"
            "  --compensate         trim the reported latency so output lines up with input\n"
+           "  --quiet              no progress line and no summary, only errors\n"
            "  --list-params        list every parameter with its range and default\n"
            "  --help               show this text\n";
 }
@@ -206,6 +211,15 @@ ParseResult parseRenderOptions (const juce::StringArray& args)
             o.listParameters = true;
         else if (arg == "--compensate")
             o.compensate = true;
+        else if (arg == "--quiet" || arg == "-q")
+            o.quiet = true;
+        else if (arg == "--preset")
+        {
+            juce::String file;
+            if (! needValue (file) || file.isEmpty())
+                return fail ("--preset needs a preset FILE");
+            o.steps.push_back ({ file, {}, 0.0f });
+        }
         else if (arg == "--set")
         {
             juce::String assignment, error;
@@ -214,7 +228,7 @@ ParseResult parseRenderOptions (const juce::StringArray& args)
             const auto setting = parseSetting (assignment, error);
             if (! setting)
                 return fail (error);
-            o.settings.push_back (*setting);
+            o.steps.push_back ({ {}, setting->first, setting->second });
         }
         else if (arg == "--quality")
         {
@@ -222,7 +236,7 @@ ParseResult parseRenderOptions (const juce::StringArray& args)
             const auto index = needValue (text) ? qualityLabels().indexOf (text.trim(), true) : -1;
             if (index < 0)
                 return fail ("--quality takes x1, x2 or x4");
-            o.settings.emplace_back (ParamIDs::calidad, (float) index);
+            o.steps.push_back ({ {}, ParamIDs::calidad, (float) index });
         }
         else if (arg == "--block")
         {

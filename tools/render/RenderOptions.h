@@ -8,16 +8,28 @@
 
 struct ParameterDefinition;
 
+// One step of the settings, applied in command-line order: a preset file, or one parameter
+// (--set, --quality). A later step overrides what an earlier one set.
+struct SettingStep
+{
+    juce::String presetPath; // not empty: load this preset file
+    juce::String id;         // otherwise: this parameter ...
+    float value = 0.0f;      // ... takes this value in its own units
+
+    bool isPreset() const noexcept { return presetPath.isNotEmpty(); }
+};
+
 // What the command line asked for. Parsing never exits; errors come back as text.
 struct RenderOptions
 {
     juce::String inputPath; // empty: render the built-in demo
     juce::String outputPath;
-    std::vector<std::pair<juce::String, float>> settings; // parameter ID, value in its own units
+    std::vector<SettingStep> steps;
     int blockSize = 512;
     int bitsPerSample = 24;
     double demoRate = 48000.0;
     bool compensate = false;
+    bool quiet = false; // no progress line and no summary; errors only
     bool listParameters = false;
     bool showHelp = false;
 };

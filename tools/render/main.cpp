@@ -5,6 +5,7 @@
 #include "RenderOptions.h"
 
 #include "core/Parameters.h"
+#include "core/SafeText.h"
 #include "core/TorvelAudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -119,42 +121,111 @@ Source openSource (const RenderOptions& options, juce::AudioFormatManager& forma
     return source;
 }
 
-void applySettings (TorvelAudioProcessor& processor, const std::vector<std::pair<juce::String, float>>& settings)
+void setParameter (TorvelAudioProcessor& processor, const juce::String& id, float value)
 {
-    for (const auto& [id, value] : settings)
-        if (auto* p = processor.parameters.getParameter (id))
-            p->setValueNotifyingHost (p->convertTo0to1 (value));
+    if (auto* p = processor.parameters.getParameter (id))
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
 }
 
-class ProgressBar
+// Why a preset file was refused, in the words of its first problem. The decision itself is the
+// processor's (the window's loading rules); this only explains it.
+juce::String presetProblem (const juce::File& file)
+{
+    if (! file.exists())
+        return "no such file";
+    if (file.isDirectory())
+        return "it is a folder";
+
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data))
+        return "it cannot be read";
+
+    auto* bytes = static_cast<const char*> (data.getData());
+    auto size = data.getSize();
+    if (size >= 3 && std::memcmp (bytes, "\xEF\xBB\xBF", 3) == 0)
+    {
+        bytes += 3;
+        size -= 3;
+    }
+    if (! isStrictUtf8 (bytes, size))
+        return "it is not valid UTF-8 text";
+
+    const auto xml = parseUtf8Xml (bytes, size);
+    if (xml == nullptr)
+        return "it is not an XML document";
+    if (! xml->getTagName().equalsIgnoreCase ("TORVEL"))
+        return "its root element is <" + xml->getTagName() + ">; a Torvel preset has <TORVEL>";
+    return "it is not a Torvel preset";
+}
+
+// Presets, --set and --quality in command-line order: a later step overrides an earlier one.
+void applySteps (TorvelAudioProcessor& processor, const std::vector<SettingStep>& steps)
+{
+    for (const auto& step : steps)
+    {
+        if (! step.isPreset())
+        {
+            setParameter (processor, step.id, step.value);
+            continue;
+        }
+
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (step.presetPath);
+        if (! processor.loadPreset (file))
+            throw RenderFailure { "cannot use preset '" + step.presetPath + "': " + presetProblem (file) };
+    }
+}
+
+// One line on standard error that rewrites itself: percent, elapsed time and speed. It shows
+// only on a terminal, and only once a render has taken long enough to be worth watching.
+class ProgressLine
 {
 public:
-    explicit ProgressBar (bool enabled)
+    explicit ProgressLine (bool enabled, double audioSeconds)
         : shown (enabled)
+        , totalSeconds (audioSeconds)
     {
     }
 
     void update (double fraction)
     {
-        const int percent = juce::jlimit (0, 100, (int) (fraction * 100.0));
-        if (! shown || percent == lastPercent)
+        if (! shown)
             return;
-        lastPercent = percent;
-        const int filled = percent * width / 100;
-        std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), ' ') << "] "
-                  << percent << "%" << std::flush;
+
+        const auto now = Clock::now();
+        const double elapsed = std::chrono::duration<double> (now - start).count();
+        if (elapsed < firstAfterSeconds || (lastLength > 0 && now - lastShown < std::chrono::milliseconds (100)))
+            return;
+        lastShown = now;
+
+        fraction = juce::jlimit (0.0, 1.0, fraction);
+        const double speed = elapsed > 0.0 ? fraction * totalSeconds / elapsed : 0.0;
+        const auto text = juce::String ((int) (fraction * 100.0)).paddedLeft (' ', 3) + "%  elapsed "
+                          + juce::String (elapsed, 1) + " s  speed " + juce::String (speed, 1) + "x real time";
+        write (text);
     }
 
+    // Clears the line, so that what follows starts on a clean one.
     void finish()
     {
-        if (shown && lastPercent >= 0)
-            std::cerr << "\r" << std::string ((size_t) width + 8, ' ') << "\r" << std::flush;
+        if (shown && lastLength > 0)
+            std::cerr << "\r" << std::string ((size_t) lastLength, ' ') << "\r" << std::flush;
     }
 
 private:
-    static constexpr int width = 40;
+    using Clock = std::chrono::steady_clock;
+    static constexpr double firstAfterSeconds = 0.5;
+
+    void write (const juce::String& text)
+    {
+        const int length = text.length();
+        std::cerr << "\r" << text << std::string ((size_t) juce::jmax (0, lastLength - length), ' ') << std::flush;
+        lastLength = juce::jmax (lastLength, length);
+    }
+
     bool shown;
-    int lastPercent = -1;
+    double totalSeconds;
+    Clock::time_point start = Clock::now(), lastShown;
+    int lastLength = 0;
 };
 
 int render (const RenderOptions& options)
@@ -181,8 +252,9 @@ int render (const RenderOptions& options)
     processor.setBusesLayout ({ { layout }, { layout } });
 
     if (options.inputPath.isEmpty())
-        applySettings (processor, demoSettings());
-    applySettings (processor, options.settings);
+        for (const auto& [id, value] : demoSettings())
+            setParameter (processor, id, value);
+    applySteps (processor, options.steps);
 
     processor.setRateAndBufferSizeDetails (source.sampleRate, options.blockSize);
     processor.prepareToPlay (source.sampleRate, options.blockSize);
@@ -211,7 +283,7 @@ int render (const RenderOptions& options)
     juce::int64 toSkip = options.compensate ? latency : 0;
     float inputPeak = 0.0f, outputPeak = 0.0f;
     std::chrono::duration<double> processingTime { 0.0 };
-    ProgressBar progress (torvelIsTerminal (2) && source.length > (juce::int64) (30.0 * source.sampleRate));
+    ProgressLine progress (! options.quiet && torvelIsTerminal (2), (double) source.length / source.sampleRate);
 
     while (written < source.length)
     {
@@ -244,6 +316,9 @@ int render (const RenderOptions& options)
     writer.reset(); // flushes and closes the temporary file
     if (! temporary.overwriteTargetFileWithTemporary())
         throw RenderFailure { "cannot replace OUTPUT '" + options.outputPath + "'", exitFailure };
+
+    if (options.quiet)
+        return 0;
 
     const double seconds = (double) source.length / source.sampleRate;
     const double realTimeFactor = processingTime.count() > 0.0 ? seconds / processingTime.count() : 0.0;
