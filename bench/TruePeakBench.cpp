@@ -13,7 +13,7 @@ static void truePeakMeter (benchmark::State& state)
     constexpr int blockSize = 512;
     TruePeakMeter meters[2];
     for (auto& m : meters)
-        m.prepare (rate);
+        m.prepare (rate, blockSize);
 
     std::vector<float> block (blockSize);
     for (int i = 0; i < blockSize; ++i)
@@ -23,8 +23,7 @@ static void truePeakMeter (benchmark::State& state)
     {
         float peak = 0.0f;
         for (auto& m : meters)
-            for (float y : block)
-                peak = std::max (peak, m.feed (y));
+            peak = std::max (peak, m.process (block.data(), blockSize));
         benchmark::DoNotOptimize (peak);
     }
 

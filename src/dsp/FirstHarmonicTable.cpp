@@ -1,6 +1,7 @@
 #include "dsp/FirstHarmonicTable.h"
 
 #include "dsp/CurveShapes.h"
+#include "dsp/SimdKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,11 +54,13 @@ double FirstHarmonicTable::computeGain (int t, double par, double a) noexcept
 FirstHarmonicTable::FirstHarmonicTable()
     : gains ((size_t) numCurves * numParSteps * numAmplitudes)
 {
-    auto* out = gains.data();
+    // The same sums as computeGain, over the sine's 256 distinct magnitudes at once (the
+    // kernels use the sine's symmetry and vector maths; the values agree within 1e-12).
+    const auto& k = simd::kernels();
+    static_assert (numAmplitudes == 128, "the row kernel fills 128 amplitudes");
     for (int t = 0; t < numCurves; ++t)
         for (int b = 0; b < numParSteps; ++b)
-            for (int j = 0; j < numAmplitudes; ++j)
-                *out++ = computeGain (t, b / 20.0, amplitudeAt (j));
+            k.firstHarmonicRow (t, b / 20.0, gains.data() + ((size_t) t * numParSteps + (size_t) b) * numAmplitudes);
 }
 
 double firstHarmonicGain (const double* table, double par, double amplitude) noexcept

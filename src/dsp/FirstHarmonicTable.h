@@ -18,7 +18,7 @@ public:
     // audio thread: every engine's prepare asks for it.
     static const FirstHarmonicTable& get();
 
-    // Builds a table of its own (about 30 million curve evaluations); use get() instead.
+    // Builds a table of its own (about 15 million curve evaluations); use get() instead.
     FirstHarmonicTable();
 
     // The table of one curve: numParSteps rows of numAmplitudes gains.

@@ -106,7 +106,8 @@ void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int t
 
     levelMatcher.prepare (rate);
     for (auto& m : truePeakMeters)
-        m.prepare (rate);
+        m.prepare (rate, maximumBlock);
+    meterInput.assign ((size_t) maximumBlock, 0.0f);
 
     bypassStep = 1.0 / (0.01 * rate);
     switchStep = 1.0 / (0.005 * rate);
@@ -295,7 +296,6 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
                 y *= switchFade;
 
             channels[ch][i] = y;
-            truePeak = std::max (truePeak, truePeakMeters[ch].feed ((float) y));
         }
 
         if (pendingEngine >= 0)
@@ -312,6 +312,14 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
         {
             switchFade = std::min (switchFade + switchStep, 1.0);
         }
+    }
+
+    // The true peak of the final output, one channel at a time.
+    for (int ch = 0; ch < nc; ++ch)
+    {
+        for (int i = 0; i < n; ++i)
+            meterInput[(size_t) i] = (float) channels[ch][i];
+        truePeak = std::max (truePeak, truePeakMeters[ch].process (meterInput.data(), n));
     }
 
     // 12-14. Publish for the editor.

@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 // The real-time path from the host's block call to the samples handed back: input guard,
 // dry delay line, engine choice by quality and rate, oversampling, level match, output
@@ -81,6 +82,7 @@ private:
 
     LevelMatcher levelMatcher;
     TruePeakMeter truePeakMeters[maxChannels];
+    std::vector<float> meterInput;
     AnalysisFifo fifo;
     MeterValues meterValues;
     std::atomic<int> latencyValue { 0 };

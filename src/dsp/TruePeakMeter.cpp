@@ -1,48 +1,48 @@
 #include "dsp/TruePeakMeter.h"
 
+#include "dsp/SimdKernels.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
 constexpr double pi = 3.141592653589793;
+
+// Room the kernels may read and write past the end of a block (they work in whole vectors).
+constexpr int slack = 64;
 
 double windowedSinc (double u, double windowHalfWidth)
 {
     return (0.5 + 0.5 * std::cos (u / windowHalfWidth)) * std::sin (u) / u;
 }
 
-// Dot product of two float arrays whose length is a multiple of 8. Eight independent
-// partial sums let the compiler use vector instructions; this is most of the meter's cost.
-float dot (const float* a, const float* b, int length) noexcept
+size_t index (int i)
 {
-    float partial[8] {};
-    for (int i = 0; i < length; i += 8)
-        for (int k = 0; k < 8; ++k)
-            partial[k] += a[i + k] * b[i + k];
-    return ((partial[0] + partial[4]) + (partial[1] + partial[5]))
-           + ((partial[2] + partial[6]) + (partial[3] + partial[7]));
+    return (size_t) i;
 }
 } // namespace
 
-void TruePeakMeter::prepare (double sampleRate)
+void TruePeakMeter::prepare (double sampleRate, int maximumBlockSize)
 {
     halfSampleOn = sampleRate <= 100000.0;
     factor = sampleRate <= 100000.0 ? 4 : 2;
     halfLength = sampleRate <= 50000.0 ? 256 : 64;
+    maximumBlock = std::max (maximumBlockSize, 1);
 
-    halfTaps.assign ((size_t) halfLength, 0.0f);
+    halfTaps.assign (index (halfLength), 0.0f);
     double sum = 0.0;
-    std::vector<double> taps ((size_t) halfLength);
+    std::vector<double> taps (index (halfLength));
     for (int i = 0; i < halfLength; ++i)
     {
-        taps[(size_t) i] = windowedSinc ((i - halfLength / 2 + 0.5) * pi, halfLength / 2);
-        sum += taps[(size_t) i];
+        taps[index (i)] = windowedSinc ((i - halfLength / 2 + 0.5) * pi, halfLength / 2);
+        sum += taps[index (i)];
     }
     for (int i = 0; i < halfLength; ++i)
-        halfTaps[(size_t) i] = (float) (taps[(size_t) i] / sum);
+        halfTaps[index (i)] = (float) (taps[index (i)] / sum);
 
-    phaseTaps.assign ((size_t) (factor - 1) * polyphaseLength, 0.0f);
+    phaseTaps.assign (index ((factor - 1) * polyphaseLength), 0.0f);
     for (int p = 1; p < factor; ++p)
     {
         double phase[polyphaseLength], phaseSum = 0.0;
@@ -52,68 +52,76 @@ void TruePeakMeter::prepare (double sampleRate)
             phaseSum += phase[j];
         }
         for (int j = 0; j < polyphaseLength; ++j)
-            phaseTaps[(size_t) ((p - 1) * polyphaseLength + (polyphaseLength - 1 - j))] = (float) (phase[j] / phaseSum);
+            phaseTaps[index ((p - 1) * polyphaseLength + (polyphaseLength - 1 - j))] = (float) (phase[j] / phaseSum);
     }
 
-    halfHistory.assign ((size_t) 2 * halfLength, 0.0f);
+    const int fed = 2 * maximumBlock; // values fed to stage 2 per block
+    halfInput.assign (index (halfLength - 1 + maximumBlock + slack), 0.0f);
+    halfOutput.assign (index (maximumBlock + slack), 0.0f);
+    stageTwoInput.assign (index (polyphaseLength - 1 + fed + slack), 0.0f);
+    phaseOutput.assign (index ((factor - 1) * (fed + slack)), 0.0f);
+    detectorValues.assign (index (factor * fed + slack), 0.0f);
+
+    simd::kernels(); // chooses the instruction set here, not on the audio thread
     reset();
 }
 
 void TruePeakMeter::reset() noexcept
 {
-    std::fill (halfHistory.begin(), halfHistory.end(), 0.0f);
-    std::fill (std::begin (history), std::end (history), 0.0f);
-    halfIndex = historyIndex = 0;
-    last = beforeLast = accumulator = 0.0f;
+    std::fill (halfInput.begin(), halfInput.end(), 0.0f);
+    std::fill (stageTwoInput.begin(), stageTwoInput.end(), 0.0f);
+    last = beforeLast = 0.0f;
 }
 
-float TruePeakMeter::feed (float y) noexcept
+float TruePeakMeter::process (const float* samples, int numSamples) noexcept
 {
-    accumulator = 0.0f;
+    float peak = 0.0f;
+    for (int start = 0; start < numSamples; start += maximumBlock)
+        peak = std::max (peak, processBlock (samples + start, std::min (maximumBlock, numSamples - start)));
+    return peak;
+}
 
-    if (! halfSampleOn)
+float TruePeakMeter::processBlock (const float* samples, int n) noexcept
+{
+    const auto& k = simd::kernels();
+    const int history = polyphaseLength - 1;
+    float* fed = stageTwoInput.data() + history;
+    int numFed = n;
+
+    if (halfSampleOn)
     {
-        feedPolyphase (y);
-        return accumulator;
+        // Stage 1: each sample gives the sample N/2 back and the value half a sample before it.
+        float* input = halfInput.data();
+        std::memcpy (input + halfLength - 1, samples, sizeof (float) * index (n));
+        k.fir (input, halfTaps.data(), halfLength, halfOutput.data(), n);
+        for (int i = 0; i < n; ++i)
+        {
+            fed[2 * i] = input[halfLength - 1 + i - halfLength / 2];
+            fed[2 * i + 1] = halfOutput[index (i)];
+        }
+        std::memmove (input, input + n, sizeof (float) * index (halfLength - 1));
+        numFed = 2 * n;
+    }
+    else
+    {
+        std::memcpy (fed, samples, sizeof (float) * index (n));
     }
 
-    halfHistory[(size_t) halfIndex] = y;
-    halfHistory[(size_t) (halfIndex + halfLength)] = y;
-    halfIndex = (halfIndex + 1) % halfLength;
-
-    // The N most recent samples, oldest first, start at the (advanced) write index.
-    const float* recent = halfHistory.data() + halfIndex;
-    const float halfSample = dot (halfTaps.data(), recent, halfLength);
-
-    feedPolyphase (recent[halfLength - 1 - halfLength / 2]);
-    feedPolyphase (halfSample);
-    return accumulator;
-}
-
-void TruePeakMeter::feedPolyphase (float v) noexcept
-{
-    history[historyIndex] = v;
-    history[historyIndex + polyphaseLength] = v;
-    historyIndex = (historyIndex + 1) % polyphaseLength;
-
-    const float* recent = history + historyIndex;
-    detect (recent[polyphaseLength - 1 - 8]);
+    // Stage 2: for every fed value its history's centre, then each phase's interpolation.
+    const int stride = 2 * maximumBlock + slack;
     for (int p = 1; p < factor; ++p)
-    {
-        detect (dot (recent, phaseTaps.data() + (p - 1) * polyphaseLength, polyphaseLength));
-    }
-}
+        k.fir (stageTwoInput.data(), phaseTaps.data() + (p - 1) * polyphaseLength, polyphaseLength,
+               phaseOutput.data() + (p - 1) * stride, numFed);
 
-void TruePeakMeter::detect (float x) noexcept
-{
-    const float a = last, b = beforeLast;
-    if (std::abs (a) >= std::abs (b) && std::abs (a) >= std::abs (x))
+    float* detector = detectorValues.data();
+    for (int m = 0; m < numFed; ++m)
     {
-        const float e = b - 2.0f * a + x;
-        if (e != 0.0f)
-            accumulator = std::max (accumulator, std::abs (a - (x - b) * (x - b) / (8.0f * e)));
+        float* out = detector + m * factor;
+        out[0] = stageTwoInput[index (m + history - 8)];
+        for (int p = 1; p < factor; ++p)
+            out[p] = phaseOutput[index ((p - 1) * stride + m)];
     }
-    accumulator = std::max (accumulator, std::abs (x));
-    beforeLast = a;
-    last = x;
+    std::memmove (stageTwoInput.data(), stageTwoInput.data() + numFed, sizeof (float) * index (history));
+
+    return k.peakOfStream (detector, numFed * factor, beforeLast, last);
 }

@@ -5,36 +5,38 @@
 // Estimates the inter-sample peak of one output channel: a half-sample Hann-windowed sinc
 // (up to 100 kHz) followed by a 16-tap polyphase interpolator (4 phases up to 100 kHz,
 // 2 above) and a parabolic refinement of each local maximum. It meters, it does not limit:
-// its reading lags the output by about N/2 + 8 samples.
+// its reading lags the output by about N/2 + 8 samples. Works on whole blocks: every filter
+// runs as one vectorised pass over the block.
 class TruePeakMeter
 {
 public:
     static constexpr int polyphaseLength = 16;
 
-    void prepare (double sampleRate);
+    void prepare (double sampleRate, int maximumBlockSize = 512);
     void reset() noexcept;
 
-    // Feeds one output sample; returns the largest magnitude it implies (linear).
-    float feed (float y) noexcept;
+    // Feeds output samples; returns the largest magnitude they imply (linear).
+    float process (const float* samples, int numSamples) noexcept;
+    float feed (float y) noexcept { return process (&y, 1); }
 
     int polyphaseFactor() const noexcept { return factor; }
     bool halfSampleStageOn() const noexcept { return halfSampleOn; }
 
 private:
-    void feedPolyphase (float v) noexcept;
-    void detect (float x) noexcept;
+    float processBlock (const float* samples, int numSamples) noexcept;
 
     bool halfSampleOn = true;
     int factor = 4;
     int halfLength = 256;
+    int maximumBlock = 512;
 
-    std::vector<float> halfTaps, halfHistory; // history kept twice in a row
-    int halfIndex = 0;
+    std::vector<float> halfTaps;   // oldest sample first
+    std::vector<float> halfInput;  // the last halfLength - 1 samples, then the block
+    std::vector<float> halfOutput; // the half-sample values of the block
 
-    std::vector<float> phaseTaps; // (factor - 1) x 16
-    float history[2 * polyphaseLength] {};
-    int historyIndex = 0;
-
-    float last = 0.0f, beforeLast = 0.0f;
-    float accumulator = 0.0f;
+    std::vector<float> phaseTaps;         // (factor - 1) x 16, matched to the history in time order
+    std::vector<float> stageTwoInput;     // the last 15 values fed to stage 2, then this block's
+    std::vector<float> phaseOutput;       // (factor - 1) rows of interpolated values
+    std::vector<float> detectorValues;    // what the peak detector sees, in order
+    float last = 0.0f, beforeLast = 0.0f; // the detector's two previous values
 };

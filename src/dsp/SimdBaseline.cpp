@@ -1,0 +1,41 @@
+// The kernels for the instruction set every processor of the platform has.
+
+#include "dsp/CurveShapes.h"
+#include "dsp/SimdKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#if TORVEL_HAVE_XSIMD
+#include <xsimd/xsimd.hpp>
+#endif
+
+namespace simd_baseline
+{
+#include "dsp/CurveKernels.h"
+#include "dsp/SimdKernelImpl.h"
+#include "dsp/VectorMaths.h"
+
+#if TORVEL_HAVE_XSIMD && (defined(__x86_64__) || defined(_M_X64))
+using DoubleVector = xsimd::batch<double, xsimd::sse2>;
+using FloatVector = xsimd::batch<float, xsimd::sse2>;
+constexpr const char* name = "sse2";
+#elif TORVEL_HAVE_XSIMD && (defined(__aarch64__) || defined(_M_ARM64))
+using DoubleVector = xsimd::batch<double, xsimd::neon64>;
+using FloatVector = xsimd::batch<float, xsimd::neon64>;
+constexpr const char* name = "neon64";
+#else
+using DoubleVector = double;
+using FloatVector = float;
+constexpr const char* name = "scalar";
+#endif
+} // namespace simd_baseline
+
+const simd::KernelTable& simd::baselineKernels() noexcept
+{
+    static const KernelTable table =
+        simd_baseline::simdimpl::makeTable<simd_baseline::DoubleVector, simd_baseline::FloatVector> (
+            simd_baseline::name);
+    return table;
+}

@@ -1,0 +1,321 @@
+#pragma once
+
+// The kernels of SimdKernels.h written once for a double vector type V and a float vector
+// type F. Included by exactly one translation unit per instruction set, which instantiates
+// them inside its own namespace.
+
+#include "dsp/CurveKernels.h"
+#include "dsp/CurveShapes.h"
+#include "dsp/SimdKernels.h"
+
+#include <cmath>
+
+namespace simdimpl
+{
+using vm::Traits;
+
+//==============================================================================
+template <typename V> V residueIntegralOf (const simd::CurveSetup& c, V x) noexcept
+{
+    const V d (c.drive);
+    const V u = d * x;
+    V r (0.0);
+    if (c.weight > 0.0)
+        r = V (c.weight)
+            * ((curvekernels::integral (c.type, u + V (c.bias)) - V (c.integral0) - u * V (c.f0)) / V (c.slope0)
+               - V (0.5) * u * u);
+    if (c.weight < 1.0)
+    {
+        const V over = vm::vmax (vm::vabs (u + V (c.par)) - V (1.0), V (0.0));
+        r = r - V (1.0 - c.weight) * V (0.5) * over * over;
+    }
+    return r / (d * d);
+}
+
+template <typename V> void residueIntegrals (const simd::CurveSetup& c, const double* x, double* out, int n) noexcept
+{
+    constexpr int w = (int) Traits<V>::size;
+    int i = 0;
+    for (; i + w <= n; i += w)
+        Traits<V>::store (residueIntegralOf (c, Traits<V>::load (x + i)), out + i);
+
+    if (i < n)
+    {
+        double in[Traits<V>::size] {}, result[Traits<V>::size];
+        for (int k = 0; k < n - i; ++k)
+            in[k] = x[i + k];
+        Traits<V>::store (residueIntegralOf (c, Traits<V>::load (in)), result);
+        for (int k = 0; k < n - i; ++k)
+            out[i + k] = result[k];
+    }
+}
+
+//==============================================================================
+// The first-harmonic gains. The 1024 sample points of the sine come in 256 magnitudes, each
+// taken at +s and -s twice, so one sum over the 256 magnitudes of s * (v(s) - v(-s)) is half
+// of the full sum. f(x0 + y) - f(x0 - y) is found with one transcendental call where an
+// addition theorem allows it. Four partial sums, kept the same way for every vector width.
+
+struct SineMagnitudes
+{
+    double s[256];      // ascending
+    double suffix[257]; // suffix[k] = s[k] + ... + s[255]
+
+    SineMagnitudes() noexcept
+    {
+        for (int k = 0; k < 256; ++k)
+            s[k] = std::sin (6.283185307179586 * (k + 0.5) / 1024);
+        suffix[256] = 0.0;
+        for (int k = 255; k >= 0; --k)
+            suffix[k] = suffix[k + 1] + s[k];
+    }
+};
+
+inline const SineMagnitudes& sineMagnitudes() noexcept
+{
+    static const SineMagnitudes table;
+    return table;
+}
+
+// f(x0 + y) - f(x0 - y) of one curve for y >= 0, with what depends on x0 alone computed once.
+struct CurveDifference
+{
+    int type;
+    double x0;
+    double t0 = 0.0, t0Half = 0.0, t0Double = 0.0, cos0 = 0.0;
+
+    CurveDifference (int curveType, double bias) noexcept
+        : type (curveType)
+        , x0 (bias)
+    {
+        t0 = std::tanh (x0);
+        t0Half = std::tanh (x0 / 2.0);
+        t0Double = std::tanh (2.0 * x0);
+        cos0 = std::cos (x0);
+    }
+
+    // From this y on the difference is the same number (every function involved has reached
+    // +-1 to double precision); 0 when it never settles.
+    double settledFrom() const noexcept
+    {
+        switch (type)
+        {
+            case 0:
+            case 7: return 20.0 + std::abs (x0);
+            case 4: return 40.0 + std::abs (x0);
+            case 5: return 9.0 + std::abs (x0);
+            default: return 0.0;
+        }
+    }
+
+    // tanh (x0 + y) and tanh (x0 - y) from tanh y; likewise for other arguments.
+    template <typename V> static V tanhSum (double tx, V ty) noexcept
+    {
+        return (V (tx) + ty) / (V (1.0) + V (tx) * ty);
+    }
+    template <typename V> static V tanhDifference (double tx, V ty) noexcept
+    {
+        return (V (tx) - ty) / (V (1.0) - V (tx) * ty);
+    }
+
+    template <typename V> V operator() (V y) const noexcept
+    {
+        using namespace vm;
+        switch (type)
+        {
+            case 0:
+            {
+                const V e = vexp (V (-2.0) * y);
+                const V ty = (V (1.0) - e) / (V (1.0) + e);
+                return tanhSum (t0, ty) - tanhDifference (t0, ty);
+            }
+            case 3:
+            {
+                const V c (curvekernels::pi / 2.0);
+                const V a = c * (V (x0) + y), b = c * (V (x0) - y);
+                const V den = V (1.0) + a * b;
+                const V angle = vatan (c * (V (2.0) * y) / den);
+                return V (2.0 / curvekernels::pi) * (angle + pick (den < V (0.0), V (curvekernels::pi), V (0.0)));
+            }
+            case 4:
+            {
+                // x >= 0: tanh x; x < 0: 2 tanh (x / 2). x0 + y is never negative here.
+                const V e = vexp (-y);
+                const V tyHalf = (V (1.0) - e) / (V (1.0) + e);
+                const V ty = V (2.0) * tyHalf / (V (1.0) + tyHalf * tyHalf);
+                const V down = pick (V (x0) - y >= V (0.0), tanhDifference (t0, ty),
+                                     V (2.0) * tanhDifference (t0Half, tyHalf));
+                return tanhSum (t0, ty) - down;
+            }
+            case 6: return V (2.0 * cos0) * vsin (y);
+            case 7:
+            {
+                // x >= 0: tanh (2x) / 2; x < 0: tanh x. x0 + y is never negative here.
+                const V e = vexp (V (-2.0) * y);
+                const V ty = (V (1.0) - e) / (V (1.0) + e);
+                const V tyDouble = V (2.0) * ty / (V (1.0) + ty * ty);
+                const V down = pick (V (x0) - y >= V (0.0), V (0.5) * tanhDifference (t0Double, tyDouble),
+                                     tanhDifference (t0, ty));
+                return V (0.5) * tanhSum (t0Double, tyDouble) - down;
+            }
+            default: return curvekernels::value (type, V (x0) + y) - curvekernels::value (type, V (x0) - y);
+        }
+    }
+};
+
+template <typename V> void firstHarmonicRow (int t, double par, double* out) noexcept
+{
+    constexpr int w = (int) Traits<V>::size;
+    static_assert (4 % w == 0, "four partial sums per step");
+    const auto& sines = sineMagnitudes();
+    const double* s = sines.s;
+
+    const bool clip = t == curves::hardClip;
+    const double x0 = clip ? par : par * curves::asymmetryScale (t) + curves::restBias (t);
+    const double slope0 = clip ? 1.0 : curves::slope (t, x0);
+    const CurveDifference difference (clip ? 0 : t, x0);
+
+    const auto term = [&] (V y) noexcept
+    {
+        return clip ? vm::vclamp (V (x0) + y, V (-1.0), V (1.0)) - vm::vclamp (V (x0) - y, V (-1.0), V (1.0))
+                    : difference (y) / V (slope0);
+    };
+
+    const double settledFrom = clip ? 0.0 : difference.settledFrom();
+    double settled = 0.0;
+    if (settledFrom > 0.0)
+    {
+        double lane[Traits<V>::size];
+        Traits<V>::store (term (V (1.0e6)), lane);
+        settled = lane[0];
+    }
+
+    out[0] = 1.0;
+    for (int j = 1; j < 128; ++j)
+    {
+        const double r = j / 127.0;
+        const double a = 64.0 * r * r;
+
+        // Magnitudes from `end` on give the settled difference: their share is one product.
+        int end = 256;
+        if (settledFrom > 0.0)
+            while (end > 0 && a * s[end - 1] >= settledFrom)
+                --end;
+        end = std::min ((end + 3) / 4 * 4, 256);
+
+        V partial[4 / Traits<V>::size];
+        for (auto& p : partial)
+            p = V (0.0);
+
+        for (int k = 0; k < end; k += 4)
+            for (int q = 0; q < 4 / w; ++q)
+            {
+                const V sk = Traits<V>::load (s + k + q * w);
+                partial[q] = partial[q] + sk * term (V (a) * sk);
+            }
+
+        double lanes[4];
+        for (int q = 0; q < 4 / w; ++q)
+            Traits<V>::store (partial[q], lanes + q * w);
+        const double half = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]) + settled * sines.suffix[end];
+        out[j] = 2.0 * half / (512.0 * a);
+    }
+}
+
+//==============================================================================
+// Vectorised over outputs: every output is summed over t in order, whatever the width.
+template <typename F> void fir (const float* x, const float* taps, int numTaps, float* out, int n) noexcept
+{
+    constexpr int w = (int) Traits<F>::size;
+    int i = 0;
+    for (; i + 4 * w <= n; i += 4 * w)
+    {
+        F a0 (0.0f), a1 (0.0f), a2 (0.0f), a3 (0.0f);
+        for (int t = 0; t < numTaps; ++t)
+        {
+            const F tap (taps[t]);
+            const float* p = x + i + t;
+            a0 = a0 + tap * Traits<F>::load (p);
+            a1 = a1 + tap * Traits<F>::load (p + w);
+            a2 = a2 + tap * Traits<F>::load (p + 2 * w);
+            a3 = a3 + tap * Traits<F>::load (p + 3 * w);
+        }
+        Traits<F>::store (a0, out + i);
+        Traits<F>::store (a1, out + i + w);
+        Traits<F>::store (a2, out + i + 2 * w);
+        Traits<F>::store (a3, out + i + 3 * w);
+    }
+    for (; i + w <= n; i += w)
+    {
+        F a (0.0f);
+        for (int t = 0; t < numTaps; ++t)
+            a = a + F (taps[t]) * Traits<F>::load (x + i + t);
+        Traits<F>::store (a, out + i);
+    }
+    for (; i < n; ++i)
+    {
+        float a = 0.0f;
+        for (int t = 0; t < numTaps; ++t)
+        {
+            const float product = taps[t] * x[i + t];
+            a = a + product;
+        }
+        out[i] = a;
+    }
+}
+
+//==============================================================================
+// One detector step for value x after a (last) and b (before it).
+template <typename F> F detectorPeak (F b, F a, F x) noexcept
+{
+    const F absA = vm::vabs (a);
+    const auto localMaximum = absA >= vm::vabs (b) && absA >= vm::vabs (x);
+    const F e = b - F (2.0f) * a + x;
+    const auto refine = localMaximum && (e != F (0.0f));
+    const F d = x - b;
+    const F vertex = vm::vabs (a - d * d / (F (8.0f) * vm::pick (refine, e, F (1.0f))));
+    const F candidate = vm::pick (refine, vertex, F (0.0f));
+    return vm::vmax (candidate, vm::vabs (x));
+}
+
+template <typename F> float peakOfStream (const float* v, int n, float& beforeLast, float& last) noexcept
+{
+    constexpr int w = (int) Traits<F>::size;
+    float peak = 0.0f;
+    int i = 0;
+
+    // The first two values need the ones from before the stream.
+    for (; i < n && i < 2; ++i)
+    {
+        const float b = i == 0 ? beforeLast : last;
+        const float a = i == 0 ? last : v[0];
+        peak = vm::vmax (peak, detectorPeak (b, a, v[i]));
+    }
+
+    F acc (0.0f);
+    for (; i + w <= n; i += w)
+        acc = vm::vmax (
+            acc, detectorPeak (Traits<F>::load (v + i - 2), Traits<F>::load (v + i - 1), Traits<F>::load (v + i)));
+    peak = vm::vmax (peak, vm::reduceMax (acc));
+
+    for (; i < n; ++i)
+        peak = vm::vmax (peak, detectorPeak (v[i - 2], v[i - 1], v[i]));
+
+    if (n >= 2)
+    {
+        beforeLast = v[n - 2];
+        last = v[n - 1];
+    }
+    else if (n == 1)
+    {
+        beforeLast = last;
+        last = v[0];
+    }
+    return peak;
+}
+
+template <typename V, typename F> simd::KernelTable makeTable (const char* name) noexcept
+{
+    return { name, &residueIntegrals<V>, &firstHarmonicRow<V>, &fir<F>, &peakOfStream<F> };
+}
+} // namespace simdimpl

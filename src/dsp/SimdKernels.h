@@ -1,0 +1,51 @@
+#pragma once
+
+// The hot loops that work on many independent values at once, each compiled twice: for the
+// instruction set every processor of the platform has (SSE2 on x86-64, NEON on ARM64, plain
+// scalar code elsewhere) and, on x86-64, once more for AVX2. The wide set is chosen at run
+// time only when the processor (and the operating system) supports it; both give the same
+// results, lane for lane. Tests can force the baseline.
+
+#include <cstddef>
+
+namespace simd
+{
+// A saturation curve's settings as the residue kernels need them (see SaturationCurve).
+struct CurveSetup
+{
+    double drive = 0.0;
+    double par = 0.0;
+    double bias = 0.0;
+    double f0 = 0.0, slope0 = 1.0, integral0 = 0.0;
+    double weight = 1.0;
+    int type = 0;
+};
+
+struct KernelTable
+{
+    const char* name;
+
+    // out[i] = the antiderivative of the residue at x[i] (input not yet driven); drive > 0.
+    void (*residueIntegrals) (const CurveSetup& curve, const double* x, double* out, int n) noexcept;
+
+    // The 128 first-harmonic gains of one curve (0..9, 10 = the hard clip) at one asymmetry.
+    void (*firstHarmonicRow) (int curve, double par, double* out) noexcept;
+
+    // out[i] = sum over t < numTaps of taps[t] * x[i + t]  (x holds n + numTaps - 1 values),
+    // summed in the order of t for every output.
+    void (*fir) (const float* x, const float* taps, int numTaps, float* out, int n) noexcept;
+
+    // The true-peak estimate of a stream of detector values: the largest |x| and parabola
+    // vertex at every local maximum, given the two values before the stream (updated).
+    float (*peakOfStream) (const float* values, int n, float& beforeLast, float& last) noexcept;
+};
+
+const KernelTable& baselineKernels() noexcept;
+const KernelTable* wideKernels() noexcept; // nullptr when not built or not supported here
+
+// The table in use: the wide one when available, unless forced to the baseline.
+const KernelTable& kernels() noexcept;
+
+void forceBaseline (bool shouldForce) noexcept;
+bool usingWide() noexcept;
+} // namespace simd

@@ -1,0 +1,134 @@
+// The vector kernels: the same results from the baseline and the wide instruction set, and
+// the same values as the scalar definitions they replace.
+
+#include "dsp/SimdKernels.h"
+#include "ReferenceRenders.h"
+#include "dsp/CurveShapes.h"
+#include "dsp/FirstHarmonicTable.h"
+#include "dsp/SaturationCurve.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace
+{
+struct BaselineForced
+{
+    BaselineForced() { simd::forceBaseline (true); }
+    ~BaselineForced() { simd::forceBaseline (false); }
+};
+
+bool sameBits (double a, double b)
+{
+    return std::memcmp (&a, &b, sizeof a) == 0;
+}
+
+simd::CurveSetup setupOf (const SaturationCurve& c)
+{
+    return { c.drive, c.par, c.bias, c.f0, c.slope0, c.integral0, c.weight, c.type };
+}
+
+std::vector<double> inputs()
+{
+    std::mt19937_64 random (7);
+    std::uniform_real_distribution<double> spread (-4.0, 4.0);
+    std::vector<double> x (203);
+    for (auto& v : x)
+        v = spread (random);
+    x[0] = 0.0;
+    x[1] = 1.0e-9;
+    return x;
+}
+
+TEST (SimdKernels, ResidueIntegralsMatchTheScalarDefinition)
+{
+    const auto x = inputs();
+    std::vector<double> out (x.size());
+    for (int type = 0; type < curves::numTypes; ++type)
+        for (double hardness : { 0.0, 0.4, 1.0 })
+            for (double drive : { 0.05, 1.3, 3.7 })
+            {
+                SCOPED_TRACE ("type " + std::to_string (type) + " hardness " + std::to_string (hardness) + " drive "
+                              + std::to_string (drive));
+                SaturationCurve c;
+                configureCurve (c, drive, 0.35, hardness, type);
+                simd::kernels().residueIntegrals (setupOf (c), x.data(), out.data(), (int) x.size());
+                for (size_t i = 0; i < x.size(); ++i)
+                {
+                    // The curve's antiderivative (of order 1 + u^2) is taken apart from its
+                    // value at the bias and divided by the squared drive: a rounding of the
+                    // antiderivative shows that much larger.
+                    const double u = drive * x[i];
+                    const double expected = residueIntegral (c, x[i]);
+                    const double tolerance = 2.0e-15 * (1.0 + u * u) / (drive * drive) + 1.0e-13 * std::abs (expected);
+                    ASSERT_NEAR (out[i], expected, tolerance) << "x = " << x[i];
+                }
+            }
+}
+
+TEST (SimdKernels, WideAndBaselineAgreeBitForBit)
+{
+    const auto* wide = simd::wideKernels();
+    if (wide == nullptr)
+        GTEST_SKIP() << "no wide instruction set on this processor";
+    const auto& base = simd::baselineKernels();
+
+    const auto x = inputs();
+    std::vector<double> a (x.size()), b (x.size());
+    for (int type = 0; type < curves::numTypes; ++type)
+        for (double hardness : { 0.0, 0.6 })
+        {
+            SaturationCurve c;
+            configureCurve (c, 2.2, 0.8, hardness, type);
+            wide->residueIntegrals (setupOf (c), x.data(), a.data(), (int) x.size());
+            base.residueIntegrals (setupOf (c), x.data(), b.data(), (int) x.size());
+            for (size_t i = 0; i < x.size(); ++i)
+                ASSERT_TRUE (sameBits (a[i], b[i])) << "type " << type << " x = " << x[i];
+        }
+
+    double rowA[128], rowB[128];
+    for (int curve = 0; curve < FirstHarmonicTable::numCurves; ++curve)
+        for (double par : { 0.0, 0.45, 1.0 })
+        {
+            wide->firstHarmonicRow (curve, par, rowA);
+            base.firstHarmonicRow (curve, par, rowB);
+            for (int j = 0; j < 128; ++j)
+                ASSERT_TRUE (sameBits (rowA[j], rowB[j])) << "curve " << curve << " amplitude " << j;
+        }
+
+    std::vector<float> signal (700), taps (33), outA (700 + 64), outB (700 + 64);
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> spread (-1.0f, 1.0f);
+    for (auto& v : signal)
+        v = spread (random);
+    for (auto& v : taps)
+        v = spread (random);
+    const int n = 700 - 33 - 64;
+    wide->fir (signal.data(), taps.data(), 33, outA.data(), n);
+    base.fir (signal.data(), taps.data(), 33, outB.data(), n);
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ (outA[(size_t) i], outB[(size_t) i]) << i;
+
+    float lastA = 0.3f, beforeA = -0.2f, lastB = lastA, beforeB = beforeA;
+    EXPECT_EQ (wide->peakOfStream (signal.data(), 517, beforeA, lastA),
+               base.peakOfStream (signal.data(), 517, beforeB, lastB));
+    EXPECT_EQ (lastA, lastB);
+    EXPECT_EQ (beforeA, beforeB);
+}
+
+TEST (SimdKernels, BaselineGainTableMatchesTheRecordingWithin1e12)
+{
+    std::vector<double> expected;
+    ASSERT_TRUE (reference::readValues (reference::dataFolder().getChildFile ("first_harmonic_gains.f64"), expected));
+
+    BaselineForced baseline;
+    const FirstHarmonicTable table;
+    double worst = 0.0;
+    for (size_t i = 0; i < expected.size(); ++i)
+        worst = std::max (worst, std::abs (table.curve (0)[i] - expected[i]));
+    EXPECT_LE (worst, 1.0e-12);
+}
+} // namespace
