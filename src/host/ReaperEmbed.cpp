@@ -141,6 +141,13 @@ float ReaperEmbed::bandActivity (int band) const
     return (float) ::bandActivity (in);
 }
 
+juce::String ReaperEmbed::mixValueText (const juce::RangedAudioParameter& parameter, float value01, bool smallText)
+{
+    const auto& range = parameter.getNormalisableRange();
+    const auto percent = (int) std::lrint (range.snapToLegalValue (range.convertFrom0to1 (value01)));
+    return juce::String (percent) + (smallText ? "" : " %");
+}
+
 juce::String ReaperEmbed::getStateSignature()
 {
     // The theme the next paint will draw in is part of the picture.
@@ -191,15 +198,13 @@ void ReaperEmbed::paintVista (juce::Graphics& g, juce::Rectangle<float> bounds)
 
     if (! layout.value.isEmpty())
     {
-        const auto& range = mix->getNormalisableRange();
-        const auto percent = (int) std::lrint (range.snapToLegalValue (range.convertFrom0to1 (value01)));
         g.setColour (themeColour (Role::texto));
         g.setFont (monoFont ((compactText ? 10.0f : 12.5f) * layout.scale));
         const auto justification = layout.centredValue      ? juce::Justification::centred
                                    : layout.label.isEmpty() ? juce::Justification::centredLeft
                                                             : juce::Justification::topLeft;
-        g.drawFittedText (juce::String (percent) + (layout.smallText ? "" : " %"), layout.value.toNearestInt(),
-                          justification, 1, minimumTextScale);
+        g.drawFittedText (mixValueText (*mix, value01, layout.smallText), layout.value.toNearestInt(), justification, 1,
+                          minimumTextScale);
     }
 
     paintBars (g, layout);

@@ -22,6 +22,10 @@ public:
     // 0 to 1, for band 0 (low), 1 (mid) or 2 (high).
     float bandActivity (int band) const;
 
+    // The MIX value as the view shows it: whole percent (halves to even), with " %" unless the
+    // texts are compact.
+    static juce::String mixValueText (const juce::RangedAudioParameter& mix, float value01, bool smallText);
+
     static constexpr float mixWheelStep = 1.0f; // percent per notch
     static constexpr float mixFineWheelStep = 0.1f;
 
