@@ -2,20 +2,45 @@
 
 #include "dsp/CurveShapes.h"
 #include "dsp/FirstHarmonicTable.h"
+#include "dsp/SimdKernels.h"
+#include "dsp/SvfSection.h"
 
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+simd::CurveSetup setupOf (const SaturationCurve& c) noexcept
+{
+    return { c.drive, c.par, c.bias, c.f0, c.slope0, c.integral0, c.weight, c.type };
+}
+
+void flush (StereoPair& s) noexcept
+{
+    const StereoPair tiny = StereoPair::abs (s) < StereoPair (1.0e-30);
+    if (tiny.anyLane())
+        s = StereoPair::select (tiny, StereoPair (0.0), s);
+}
+
+double lane (StereoPair p, int slot) noexcept
+{
+    return slot == 0 ? p.left() : p.right();
+}
+} // namespace
+
 void BandSaturator::prepare (double rate, int bandIndex) noexcept
 {
     FirstHarmonicTable::get(); // built here, never on the audio thread
+    simd::kernels();
 
     const double lowpassHz[3] = { 2000.0, 12000.0, std::min (0.45 * rate, 16000.0) };
-    for (auto& c : channels)
-    {
-        c.dcBlocker.setCutoff (std::min (10.0, 0.49 * rate), rate);
-        c.harmonicLowpass.setCutoff (lowpassHz[std::clamp (bandIndex, 0, 2)], rate);
-    }
+    SvfSection dc, low;
+    dc.setCutoff (std::min (10.0, 0.49 * rate), rate);
+    low.setCutoff (lowpassHz[std::clamp (bandIndex, 0, 2)], rate);
+    dcG = StereoPair (dc.g);
+    dcH = StereoPair (dc.h);
+    lowG = StereoPair (low.g);
+    lowH = StereoPair (low.h);
 }
 
 void BandSaturator::reset (int newType) noexcept
@@ -25,33 +50,24 @@ void BandSaturator::reset (int newType) noexcept
     addGain = 1.0;
     configureCurve (add, 0.0, 0.0, 0.0, type);
     configureCurve (melt, 0.0, 0.0, 0.0, type);
-    for (int ch = 0; ch < maxChannels; ++ch)
-    {
-        clearChannelCurveState (ch);
-        channels[ch].envelope = 0.0;
-        channels[ch].holdCounter = 0;
-    }
+    clearCurveStates();
+    envelopes = holdCounters = StereoPair (0.0);
 }
 
-void BandSaturator::restCurves (int ch) noexcept
+void BandSaturator::restCurves (int slot) noexcept
 {
-    add.states[ch].invalidate();
-    melt.states[ch].invalidate();
-    channels[ch].previousAddInput = 0.0;
-    channels[ch].previousMeltInput = 0.0;
-}
-
-void BandSaturator::clearChannelCurveState (int ch) noexcept
-{
-    restCurves (ch);
-    channels[ch].dcBlocker.reset();
-    channels[ch].harmonicLowpass.reset();
+    auto& s = slots[slot];
+    s.add = {};
+    s.melt = {};
+    s.previousAddInput = 0.0;
+    s.previousMeltInput = 0.0;
 }
 
 void BandSaturator::clearCurveStates() noexcept
 {
-    for (int ch = 0; ch < maxChannels; ++ch)
-        clearChannelCurveState (ch);
+    for (int s = 0; s < maxChannels; ++s)
+        restCurves (s);
+    dcS1 = dcS2 = lowS1 = lowS2 = StereoPair (0.0);
 }
 
 bool BandSaturator::advanceTypeFade (int targetType, double rampStep) noexcept
@@ -64,89 +80,213 @@ bool BandSaturator::advanceTypeFade (int targetType, double rampStep) noexcept
     return true;
 }
 
-void BandSaturator::refreshCurves (double calorDb, double par, double hardness) noexcept
+void BandSaturator::refreshCurves (double calorDb, double par, double hardness, int curveType) noexcept
 {
     const double drive = std::max ((std::pow (10.0, calorDb / 20.0) - 1.0) * 0.25, 0.0);
-    configureCurve (add, drive, par, hardness, type);
-    configureCurve (melt, drive, par, hardness, type);
+    configureCurve (add, drive, par, hardness, curveType);
+    configureCurve (melt, drive, par, hardness, curveType);
     addGain = drive < 1.0e-9 ? 1.0 : blendedFirstHarmonicGain (add, std::min (0.5 * drive, 64.0));
 }
 
-BandSaturator::Output BandSaturator::process (int ch, double z, const Controls& ctl, bool processedChannel) noexcept
+void BandSaturator::followEnvelopes (const StereoPair* z, int n, StereoPair* out) noexcept
 {
-    auto& c = channels[ch];
+    const StereoPair attack (detector.attack), release (detector.release);
+    const StereoPair hold ((double) detector.holdSamples), zero (0.0), one (1.0);
+    StereoPair env = envelopes, counter = holdCounters;
 
-    const double e = std::abs (z);
-    if (e > c.envelope)
+    for (int i = 0; i < n; ++i)
     {
-        c.holdCounter = detector.holdSamples;
-        c.envelope = e + (c.envelope - e) * detector.attack;
-    }
-    else if (c.holdCounter > 0)
-        --c.holdCounter;
-    else
-        c.envelope = e + (c.envelope - e) * detector.release;
-
-    if (! processedChannel)
-    {
-        restCurves (ch);
-        return { z, z };
+        // e > envelope: attack and restart the hold; else hold while it lasts; else release.
+        const StereoPair e = StereoPair::abs (z[i]);
+        const StereoPair rising = env < e;
+        const StereoPair holding = zero < counter;
+        const StereoPair attacked = e + (env - e) * attack;
+        const StereoPair released = e + (env - e) * release;
+        env = StereoPair::select (rising, attacked, StereoPair::select (holding, env, released));
+        counter = StereoPair::select (rising, hold, StereoPair::select (holding, counter - one, counter));
+        out[i] = env;
     }
 
-    double y = z;
-    if (ctl.calorDb > 0.0)
+    envelopes = env;
+    holdCounters = counter;
+}
+
+double BandSaturator::antialiased (const SaturationCurve& c, AntiderivativeState& s, double x, double now,
+                                   double before) noexcept
+{
+    const double d = c.drive;
+    if (d < 1.0e-9)
     {
-        const double meltAmount = ctl.fundir;
-        double harmonics = 0.0, fundamentalCut = 0.0;
+        s = {};
+        return 0.0;
+    }
 
-        if (meltAmount < 1.0)
-        {
-            const double q = 0.5 / std::max (ctl.level, 0.001);
-            const double x = q * z;
-            const double mean = 0.5 * (x + c.previousAddInput);
-            c.previousAddInput = x;
-            const double r = antialiasedResidue (add, ch, x);
-            harmonics = ((1.0 - addGain) * mean + r) * (1.0 - meltAmount) / q;
-        }
-        else
-        {
-            add.states[ch].invalidate();
-            c.previousAddInput = 0.0;
-        }
-
-        if (meltAmount > 0.0)
-        {
-            const double meltGain = blendedFirstHarmonicGain (melt, std::min (c.envelope * melt.drive, 64.0));
-            const double mean = 0.5 * (z + c.previousMeltInput);
-            c.previousMeltInput = z;
-            const double r = antialiasedResidue (melt, ch, z);
-            harmonics += (r + (1.0 - meltGain) * mean) * meltAmount;
-            fundamentalCut = (1.0 - meltGain) * meltAmount * z;
-        }
-        else
-        {
-            melt.states[ch].invalidate();
-            c.previousMeltInput = 0.0;
-        }
-
-        harmonics *= typeFade.value;
-        const double blocked = c.dcBlocker.highpass (harmonics);
-        y = z + c.harmonicLowpass.lowpass (blocked) - fundamentalCut * typeFade.value;
+    double result;
+    if (s.valid)
+    {
+        const double delta = x - s.previousInput;
+        result = std::abs (delta * d) > 1.0e-4 ? (now - before) / delta
+                                               : residue (c, d * 0.5 * (s.previousInput + x)) / d;
     }
     else
     {
-        restCurves (ch);
+        result = residue (c, d * x) / d;
     }
 
-    const double gain = ctl.liftGain * ctl.nivelGain;
-    return { z + (gain * y - z) * ctl.modeFade, z + (gain * z - z) * ctl.modeFade };
+    s.previousInput = x;
+    s.valid = true;
+    return result;
+}
+
+void BandSaturator::process (const Run& run, StereoPair* processedOut, StereoPair* referenceOut) noexcept
+{
+    const int n = run.length;
+
+    // 1. Which streams need antiderivatives in this run, and their inputs: the previous input
+    //    first (its antiderivative with the present settings), then one per sample.
+    bool anyAdd = false, anyMelt = false;
+    for (int i = 0; i < n; ++i)
+        if (run.calorDb[i] > 0.0)
+        {
+            anyAdd = anyAdd || run.fundir[i] < 1.0;
+            anyMelt = anyMelt || run.fundir[i] > 0.0;
+        }
+    if (add.drive < 1.0e-9)
+        anyAdd = anyMelt = false;
+
+    for (int i = 0; i < n; ++i)
+        addScale[i] = 0.5 / std::max (run.level[i], 0.001);
+
+    const int stride = n + 1;
+    int streams = 0;
+    int addStream[maxChannels] { -1, -1 }, meltStream[maxChannels] { -1, -1 };
+    for (int slot = 0; slot < maxChannels; ++slot)
+    {
+        if (! run.processed[slot])
+            continue;
+        if (anyAdd)
+        {
+            addStream[slot] = streams++;
+            double* in = streamInput + addStream[slot] * stride;
+            in[0] = slots[slot].add.previousInput;
+            for (int i = 0; i < n; ++i)
+                in[i + 1] = addScale[i] * lane (run.z[i], slot);
+        }
+        if (anyMelt)
+        {
+            meltStream[slot] = streams++;
+            double* in = streamInput + meltStream[slot] * stride;
+            in[0] = slots[slot].melt.previousInput;
+            for (int i = 0; i < n; ++i)
+                in[i + 1] = lane (run.z[i], slot);
+        }
+    }
+    if (streams > 0)
+        simd::kernels().residueIntegrals (setupOf (add), streamInput, streamIntegral, streams * stride);
+
+    // 2. Each processed slot, sample by sample: the harmonics and the fundamental MELT removes.
+    for (int slot = 0; slot < maxChannels; ++slot)
+    {
+        if (! run.processed[slot])
+        {
+            restCurves (slot);
+            for (int i = 0; i < n; ++i)
+                harmonics[slot][i] = fundamentalCut[slot][i] = 0.0;
+            continue;
+        }
+
+        auto& s = slots[slot];
+        for (int i = 0; i < n; ++i)
+        {
+            harmonics[slot][i] = fundamentalCut[slot][i] = 0.0;
+            if (run.calorDb[i] <= 0.0)
+            {
+                restCurves (slot);
+                continue;
+            }
+
+            const double z = lane (run.z[i], slot);
+            const double meltAmount = run.fundir[i];
+            double m = 0.0;
+
+            if (meltAmount < 1.0)
+            {
+                const double q = addScale[i];
+                const double x = q * z;
+                const double mean = 0.5 * (x + s.previousAddInput);
+                s.previousAddInput = x;
+                const double* r = streamIntegral + addStream[slot] * stride;
+                const double residueValue = addStream[slot] >= 0 ? antialiased (add, s.add, x, r[i + 1], r[i])
+                                                                 : antialiased (add, s.add, x, 0.0, 0.0);
+                m = ((1.0 - addGain) * mean + residueValue) * (1.0 - meltAmount) / q;
+            }
+            else
+            {
+                s.add = {};
+                s.previousAddInput = 0.0;
+            }
+
+            if (meltAmount > 0.0)
+            {
+                const double meltGain = blendedFirstHarmonicGain (
+                    melt, std::min (lane (run.envelope[i], slot) * melt.drive, 64.0));
+                const double mean = 0.5 * (z + s.previousMeltInput);
+                s.previousMeltInput = z;
+                const double* r = streamIntegral + meltStream[slot] * stride;
+                const double residueValue = meltStream[slot] >= 0 ? antialiased (melt, s.melt, z, r[i + 1], r[i])
+                                                                  : antialiased (melt, s.melt, z, 0.0, 0.0);
+                m += (residueValue + (1.0 - meltGain) * mean) * meltAmount;
+                fundamentalCut[slot][i] = (1.0 - meltGain) * meltAmount * z;
+            }
+            else
+            {
+                s.melt = {};
+                s.previousMeltInput = 0.0;
+            }
+
+            harmonics[slot][i] = m;
+        }
+    }
+
+    // 3. Both slots together: the harmonic filters, then the band's level, lift and mode fade.
+    const StereoPair k (SvfSection::k), two (2.0);
+    const StereoPair useProcessed = laneMask (run.processed[0], run.processed[1]);
+    for (int i = 0; i < n; ++i)
+    {
+        const StereoPair z = run.z[i];
+        StereoPair y = z;
+        if (run.calorDb[i] > 0.0)
+        {
+            const StereoPair fade (run.typeFade[i]);
+            const StereoPair m = StereoPair (harmonics[0][i], harmonics[1][i]) * fade;
+
+            // DC blocker (high-pass output), then the harmonic low-pass (low-pass output).
+            const StereoPair bp1 = dcH * (dcG * (m - dcS2) + dcS1);
+            const StereoPair lp1 = dcS2 + dcG * bp1;
+            dcS1 = two * bp1 - dcS1;
+            dcS2 = two * lp1 - dcS2;
+            const StereoPair blocked = m - k * bp1 - lp1;
+
+            const StereoPair bp2 = lowH * (lowG * (blocked - lowS2) + lowS1);
+            const StereoPair lp2 = lowS2 + lowG * bp2;
+            lowS1 = two * bp2 - lowS1;
+            lowS2 = two * lp2 - lowS2;
+
+            y = z + lp2 - StereoPair (fundamentalCut[0][i], fundamentalCut[1][i]) * fade;
+        }
+
+        const StereoPair gain (run.gain[i]), modeFade (run.modeFade[i]);
+        const StereoPair processed = z + (gain * y - z) * modeFade;
+        const StereoPair reference = z + (gain * z - z) * modeFade;
+        processedOut[i] = StereoPair::select (useProcessed, processed, z);
+        referenceOut[i] = StereoPair::select (useProcessed, reference, z);
+    }
 }
 
 void BandSaturator::flushTinyStates() noexcept
 {
-    for (auto& c : channels)
-    {
-        c.dcBlocker.flushTiny();
-        c.harmonicLowpass.flushTiny();
-    }
+    flush (dcS1);
+    flush (dcS2);
+    flush (lowS1);
+    flush (lowS2);
 }

@@ -2,33 +2,37 @@
 
 #include "dsp/BandSplitter.h"
 #include "dsp/SaturationCurve.h"
-#include "dsp/SvfSection.h"
+#include "dsp/StereoPair.h"
 #include "dsp/SwitchFade.h"
 
-// The saturation of one band, per channel. The band is scaled so its level sits at 0.5 and
-// driven into its curve; ADD adds only the new harmonics to the intact band, MELT passes
-// the band through the curve (its fundamental compressed as the curve would compress it).
-// The harmonics pass a 10 Hz DC blocker and a band-dependent low-pass before they are added.
+// The saturation of one band, for both of its channel slots (left/right or mid/side). The
+// band is scaled so its level sits at 0.5 and driven into its curve; ADD adds only the new
+// harmonics to the intact band, MELT passes the band through the curve (its fundamental
+// compressed as the curve would compress it). The harmonics pass a 10 Hz DC blocker and a
+// band-dependent low-pass before they are added.
+//
+// Works on runs of samples during which the curves' settings and the stereo mode stay put:
+// the antiderivatives of a run are evaluated together by the vector kernels, then each slot
+// is walked sample by sample for what is recursive.
 class BandSaturator
 {
 public:
     static constexpr int maxChannels = 2;
+    static constexpr int maxRun = 32;
 
-    struct Output
+    // What a run needs for each of its samples.
+    struct Run
     {
-        double processed = 0.0;
-        double reference = 0.0;
-    };
-
-    // Smoothed per-sample values the band processing needs.
-    struct Controls
-    {
-        double fundir = 0.0; // 0 = ADD, 1 = MELT
-        double calorDb = 0.0;
-        double nivelGain = 1.0; // linear
-        double liftGain = 1.0;
-        double level = 0.001; // smoothed band level from the lift detector
-        double modeFade = 1.0;
+        int length = 0;
+        bool processed[maxChannels] {}; // which slots the stereo mode processes (and exist)
+        const StereoPair* z = nullptr;  // band input after input gain and encoding
+        const StereoPair* envelope = nullptr;
+        const double* fundir = nullptr;
+        const double* calorDb = nullptr;
+        const double* gain = nullptr;  // lift gain times level (linear)
+        const double* level = nullptr; // smoothed band level from the lift detector
+        const double* modeFade = nullptr;
+        const double* typeFade = nullptr;
     };
 
     void prepare (double rate, int bandIndex) noexcept;
@@ -37,38 +41,60 @@ public:
 
     // One 10 ms ramp step of the type fade; returns true when the type switched (at silence).
     bool advanceTypeFade (int targetType, double rampStep) noexcept;
+    double typeFadeValue() const noexcept { return typeFade.value; }
+    int currentType() const noexcept { return type; }
 
     // Reconfigures both curves and the ADD fundamental gain from the smoothed values.
-    void refreshCurves (double calorDb, double par, double hardness) noexcept;
+    void refreshCurves (double calorDb, double par, double hardness, int curveType) noexcept;
 
-    // Band processing of one channel; `processed` is false for a channel that the band's
-    // stereo mode leaves clean.
-    Output process (int channel, double z, const Controls& c, bool processedChannel) noexcept;
+    // The band envelope of each slot, sample by sample (for every slot, processed or not).
+    void followEnvelopes (const StereoPair* z, int n, StereoPair* envelopes) noexcept;
+
+    // Band processing of a run: the processed and the reference signal of both slots.
+    void process (const Run& run, StereoPair* processed, StereoPair* reference) noexcept;
 
     // A stereo-mode change restarts the curve states and harmonic filters (not the envelopes).
     void clearCurveStates() noexcept;
 
-    double envelope (int channel) const noexcept { return channels[channel].envelope; }
+    double envelope (int channel) const noexcept { return channel == 0 ? envelopes.left() : envelopes.right(); }
 
     void flushTinyStates() noexcept;
 
 private:
-    struct Channel
+    // The antiderivative state of one curve on one slot.
+    struct AntiderivativeState
     {
-        double previousAddInput = 0.0;
-        double previousMeltInput = 0.0;
-        double envelope = 0.0;
-        int holdCounter = 0;
-        SvfSection dcBlocker, harmonicLowpass;
+        double previousInput = 0.0;
+        bool valid = false;
     };
 
-    void restCurves (int channel) noexcept; // antiderivative states and previous inputs
-    void clearChannelCurveState (int channel) noexcept;
+    struct Slot
+    {
+        AntiderivativeState add, melt;
+        double previousAddInput = 0.0;
+        double previousMeltInput = 0.0;
+    };
+
+    void restCurves (int slot) noexcept; // antiderivative states and previous inputs
+    double antialiased (const SaturationCurve& curve, AntiderivativeState& s, double x, double now,
+                        double before) noexcept;
 
     SaturationCurve add, melt;
     double addGain = 1.0; // aG
     int type = 0;
     SwitchFade typeFade;
     DetectorTiming detector;
-    Channel channels[maxChannels];
+
+    Slot slots[maxChannels];
+    StereoPair envelopes, holdCounters;
+    StereoPair dcS1, dcS2, lowS1, lowS2; // the harmonic filters' states, both slots
+    StereoPair dcG, dcH, lowG, lowH;
+
+    // Scratch for one run: inputs and antiderivatives of up to four streams (ADD and MELT on
+    // each slot), each with the previous input first.
+    double streamInput[4 * (maxRun + 1)] {};
+    double streamIntegral[4 * (maxRun + 1)] {};
+    double addScale[maxRun] {};
+    double harmonics[maxChannels][maxRun] {};
+    double fundamentalCut[maxChannels][maxRun] {};
 };

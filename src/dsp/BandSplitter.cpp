@@ -1,7 +1,44 @@
 #include "dsp/BandSplitter.h"
 
+#include "dsp/SvfSection.h"
+
 #include <algorithm>
 #include <cmath>
+
+namespace
+{
+// One trapezoidal state-variable step for both channels (as SvfSection::process).
+struct SvfStep
+{
+    StereoPair bandpass, lowpass;
+};
+
+inline SvfStep step (StereoPair x, StereoPair g, StereoPair h, StereoPair& s1, StereoPair& s2) noexcept
+{
+    const StereoPair bp = h * (g * (x - s2) + s1);
+    const StereoPair lp = s2 + g * bp;
+    s1 = StereoPair (2.0) * bp - s1;
+    s2 = StereoPair (2.0) * lp - s2;
+    return { bp, lp };
+}
+
+inline StereoPair highpassOf (StereoPair x, const SvfStep& s) noexcept
+{
+    return x - StereoPair (SvfSection::k) * s.bandpass - s.lowpass;
+}
+
+inline StereoPair allpassOf (StereoPair x, const SvfStep& s) noexcept
+{
+    return x - StereoPair (2.0 * SvfSection::k) * s.bandpass;
+}
+
+void flush (StereoPair& s) noexcept
+{
+    const StereoPair tiny = StereoPair::abs (s) < StereoPair (1.0e-30);
+    if (tiny.anyLane())
+        s = StereoPair::select (tiny, StereoPair (0.0), s);
+}
+} // namespace
 
 void BandSplitter::prepare (double newRate) noexcept
 {
@@ -11,22 +48,18 @@ void BandSplitter::prepare (double newRate) noexcept
     reset();
 }
 
-template <typename Function> void BandSplitter::forEachSection (Function&& f) noexcept
-{
-    for (auto& c : channels)
-    {
-        for (auto& s : c.stages)
-            for (auto* section : { &s.split, &s.low, &s.high })
-                f (*section);
-        for (auto& a : c.allpasses)
-            f (a);
-    }
-}
-
 void BandSplitter::reset() noexcept
 {
-    forEachSection ([] (SvfSection& s) { s.reset(); });
+    for (auto& s : stages)
+        s = {};
+    for (auto& a : allpasses)
+        a = {};
     initialised = false;
+}
+
+double BandSplitter::edgeHz (int stage) const noexcept
+{
+    return logFrequencies[stage] == std::log (targetHz[stage]) ? targetHz[stage] : std::exp (logFrequencies[stage]);
 }
 
 bool BandSplitter::controlUpdate (const EngineParams& p) noexcept
@@ -63,23 +96,24 @@ void BandSplitter::refreshCoefficients() noexcept
 {
     double f[numStages];
     for (int k = 0; k < numStages; ++k)
+    {
         f[k] = edgeHz (k);
-
-    for (auto& c : channels)
-        for (int k = 0; k < numStages; ++k)
-        {
-            c.stages[k].split.setCutoff (f[k], rate);
-            c.stages[k].low.setCutoff (f[k], rate);
-            c.stages[k].high.setCutoff (f[k], rate);
-            for (int j = 0; j < k; ++j)
-                c.allpasses[firstAllpassOfStage (k) + j].setCutoff (f[k], rate);
-        }
+        SvfSection section;
+        section.setCutoff (f[k], rate);
+        g[k] = StereoPair (section.g);
+        h[k] = StereoPair (section.h);
+    }
 
     const auto gapShare = [] (double upper, double lower)
     { return std::clamp (3.0 * std::log2 (upper / lower), 0.0, 1.0); };
     gaps[0] = gapShare (f[1], f[0]);
     gaps[1] = gapShare (f[3], f[2]);
     gaps[2] = gapShare (upperLimit, f[4]);
+    for (int i = 0; i < 3; ++i)
+    {
+        keepLow[i] = StereoPair (1.0 - gaps[i]);
+        keepHigh[i] = StereoPair (gaps[i]);
+    }
 
     const double lowestHz[3] = { 20.0, f[1], f[3] };
     for (int b = 0; b < 3; ++b)
@@ -90,35 +124,48 @@ void BandSplitter::refreshCoefficients() noexcept
     }
 }
 
-SplitSample BandSplitter::split (int channel, double x) noexcept
+SplitPair BandSplitter::split (StereoPair x) noexcept
 {
-    auto& c = channels[channel];
-    double pieces[numStages + 1];
+    StereoPair pieces[numStages + 1];
 
-    double w = x;
+    StereoPair w = x;
     for (int k = 0; k < numStages; ++k)
     {
-        auto& stage = c.stages[k];
-        const auto s = stage.split.process (w);
-        pieces[k] = stage.low.lowpass (s.lowpass);
-        w = stage.high.highpass (s.highpass);
+        auto& stage = stages[k];
+        const auto s = step (w, g[k], h[k], stage.split.s1, stage.split.s2);
+        const StereoPair high = highpassOf (w, s);
+        pieces[k] = step (s.lowpass, g[k], h[k], stage.low.s1, stage.low.s2).lowpass;
+        w = highpassOf (high, step (high, g[k], h[k], stage.high.s1, stage.high.s2));
     }
     pieces[numStages] = w;
 
     // Align the phase of each lower piece with what the higher stages did to the rest.
     for (int j = 0; j < numStages - 1; ++j)
         for (int k = j + 1; k < numStages; ++k)
-            pieces[j] = c.allpasses[firstAllpassOfStage (k) + j].allpass (pieces[j]);
+        {
+            auto& a = allpasses[firstAllpassOfStage (k) + j];
+            pieces[j] = allpassOf (pieces[j], step (pieces[j], g[k], h[k], a.s1, a.s2));
+        }
 
-    SplitSample out;
-    out.bands[0] = pieces[0] + (1.0 - gaps[0]) * pieces[1];
-    out.bands[1] = pieces[2] + (1.0 - gaps[1]) * pieces[3];
-    out.bands[2] = pieces[4] + (1.0 - gaps[2]) * pieces[5];
-    out.pass = gaps[0] * pieces[1] + gaps[1] * pieces[3] + gaps[2] * pieces[5];
+    SplitPair out;
+    out.bands[0] = pieces[0] + keepLow[0] * pieces[1];
+    out.bands[1] = pieces[2] + keepLow[1] * pieces[3];
+    out.bands[2] = pieces[4] + keepLow[2] * pieces[5];
+    out.pass = keepHigh[0] * pieces[1] + keepHigh[1] * pieces[3] + keepHigh[2] * pieces[5];
     return out;
 }
 
 void BandSplitter::flushTinyStates() noexcept
 {
-    forEachSection ([] (SvfSection& s) { s.flushTiny(); });
+    for (auto& s : stages)
+        for (auto* section : { &s.split, &s.low, &s.high })
+        {
+            flush (section->s1);
+            flush (section->s2);
+        }
+    for (auto& a : allpasses)
+    {
+        flush (a.s1);
+        flush (a.s2);
+    }
 }

@@ -2,15 +2,7 @@
 
 #include "dsp/Crossovers.h"
 #include "dsp/EngineParams.h"
-#include "dsp/SvfSection.h"
-
-// The outputs of the splitter for one channel sample: the three band inputs and the
-// pass-through sample (the gaps and the top, which are never processed).
-struct SplitSample
-{
-    double bands[3] {};
-    double pass = 0.0;
-};
+#include "dsp/StereoPair.h"
 
 // Attack, release and hold of a peak detector.
 struct DetectorTiming
@@ -20,17 +12,24 @@ struct DetectorTiming
     int holdSamples = 0;
 };
 
+// The outputs of the splitter for one sample of both channels: the three band inputs and
+// the pass-through sample (the gaps and the top, which are never processed).
+struct SplitPair
+{
+    StereoPair bands[3];
+    StereoPair pass;
+};
+
 // Divides each channel into low, mid and high bands plus the unprocessed gaps and top, so
 // that everything sums back to the input through five second-order allpasses. Five
-// Linkwitz-Riley (4th order) split stages per channel; the lower pieces pass allpasses of
-// the higher stages so that every piece carries the same phase.
+// Linkwitz-Riley (4th order) split stages; the lower pieces pass allpasses of the higher
+// stages so that every piece carries the same phase. Both channels run as one pair.
 //
 // Edges glide in log frequency (20 ms) and coefficients follow every 32 samples.
 class BandSplitter
 {
 public:
     static constexpr int numStages = 5;
-    static constexpr int maxChannels = 2;
 
     void prepare (double newRate) noexcept;
     void reset() noexcept;
@@ -39,7 +38,8 @@ public:
     // time), i.e. when coefficients, gaps and detector timing were refreshed.
     bool controlUpdate (const EngineParams& params) noexcept;
 
-    SplitSample split (int channel, double x) noexcept;
+    // Splits one sample of both channels (left and right in the pair's lanes).
+    SplitPair split (StereoPair x) noexcept;
 
     // 0 = first gap, 1 = second gap, 2 = top.
     double gapAmount (int gapIndex) const noexcept { return gaps[gapIndex]; }
@@ -49,30 +49,25 @@ public:
     const DetectorTiming& liftDetectorTiming (int band) const noexcept { return liftTiming[band]; }
 
     // Present (smoothed) edge frequencies in Hz; exactly the target once the glide has snapped.
-    double edgeHz (int stage) const noexcept
-    {
-        return logFrequencies[stage] == std::log (targetHz[stage]) ? targetHz[stage] : std::exp (logFrequencies[stage]);
-    }
+    double edgeHz (int stage) const noexcept;
 
     void flushTinyStates() noexcept;
 
 private:
-    struct Stage
+    // The two integrator states of one state-variable section, for both channels.
+    struct Section
     {
-        SvfSection split, low, high;
+        StereoPair s1, s2;
     };
 
-    struct Channel
+    struct Stage
     {
-        Stage stages[numStages];
-        SvfSection allpasses[10]; // stage k (1..4) holds one for each lower piece j < k
+        Section split, low, high;
     };
 
     static constexpr int firstAllpassOfStage (int k) noexcept { return (k - 1) * k / 2; }
 
     void refreshCoefficients() noexcept;
-
-    template <typename Function> void forEachSection (Function&& f) noexcept;
 
     double rate = 48000.0;
     double upperLimit = 20000.0;
@@ -82,5 +77,11 @@ private:
     bool initialised = false;
     double gaps[3] {};
     DetectorTiming bandTiming[3], liftTiming[3];
-    Channel channels[maxChannels];
+
+    // Every section of a stage (split, low, high and its allpasses) is tuned to the stage's
+    // edge, so the coefficients are kept once per stage.
+    StereoPair g[numStages], h[numStages];
+    StereoPair keepLow[3], keepHigh[3]; // 1 - gap share, and the gap share
+    Stage stages[numStages];
+    Section allpasses[10]; // stage k (1..4) holds one for each lower piece j < k
 };

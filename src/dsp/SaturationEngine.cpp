@@ -19,6 +19,16 @@ double moveToward (double value, double target, double step) noexcept
 {
     return value < target ? std::min (value + step, target) : std::max (value - step, target);
 }
+
+double finiteOrZero (double x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0;
+}
+
+double lane (StereoPair p, int channel) noexcept
+{
+    return channel == 0 ? p.left() : p.right();
+}
 } // namespace
 
 void SaturationEngine::prepare (double rate)
@@ -101,133 +111,218 @@ void SaturationEngine::process (double* const* channels, int numChannels, int nu
 
     refreshTargets();
 
-    const bool anySolo = params.anySolo();
-
-    for (int i = 0; i < numSamples; ++i)
+    for (int offset = 0; offset < numSamples;)
     {
-        // 1. Control tick: edges, coefficients, gaps and detector timing.
-        const bool controlTick = sampleCounter++ % controlInterval == 0;
-        if (controlTick && splitter.controlUpdate (params))
+        // A segment runs up to the next control tick.
+        const int intoInterval = (int) (sampleCounter % controlInterval);
+        const int n = std::min (numSamples - offset, controlInterval - intoInterval);
+        controls.length = n;
+        controls.controlTick = intoInterval == 0;
+        sampleCounter += (unsigned int) n;
+
+        // Control tick: edges, coefficients, gaps and detector timing.
+        if (controls.controlTick && splitter.controlUpdate (params))
             for (int b = 0; b < numBands; ++b)
             {
                 saturators[b].setDetectorTiming (splitter.bandDetectorTiming (b));
                 lifts[b].setDetectorTiming (splitter.liftDetectorTiming (b));
             }
 
-        // 2-3. Global smoothers and fades.
-        const bool hardnessWasRamping = hardness.isRamping();
-        const double inGain = inputGain.next();
-        const double mixNow = mix.next();
-        const double ceilingNow = ceiling.next();
-        const double clipNow = clipAmount.next();
-        const double hardnessNow = hardness.next();
-        const double liftNow = liftDb.next();
-
-        deltaFade = moveToward (deltaFade, params.delta ? 1.0 : 0.0, rampStep);
-        soloFade = moveToward (soloFade, anySolo ? 0.0 : 1.0, rampStep);
-
-        // 4. Per band: solo gain, type and mode fades, smoothers, curve refresh.
-        BandSaturator::Controls controls[numBands];
+        advanceControls (controls);
+        splitSegment (channels, nc, offset, n);
         for (int b = 0; b < numBands; ++b)
-        {
-            const auto& bp = params.bands[b];
-            soloGains[b] = moveToward (soloGains[b], (! anySolo || bp.solo) ? 1.0 : 0.0, rampStep);
-            const bool typeSwitched = saturators[b].advanceTypeFade (bp.tipo, rampStep);
-            if (stereoModes[b].advanceFade (bp.modo, rampStep))
-                saturators[b].clearCurveStates();
+            processBand (b, nc);
+        synthesiseSub (nc);
+        assemble (channels, nc, offset);
 
-            auto& s = bandSmoothers[b];
-            const bool curveInputsMoved = s.calor.isRamping() || s.par.isRamping();
-            auto& c = controls[b];
-            c.fundir = s.fundir.next();
-            c.calorDb = s.calor.next();
-            const double parNow = s.par.next();
-            c.nivelGain = s.nivel.next();
-            s.sub.next();
-            c.modeFade = stereoModes[b].fade();
-
-            if (curveInputsMoved || hardnessWasRamping || typeSwitched || ! curvesInitialised)
-                saturators[b].refreshCurves (c.calorDb, parNow, hardnessNow);
-        }
-        curvesInitialised = true;
-
-        // 5. Split each channel; D keeps the band inputs before input gain and encoding.
-        SplitSample split[maxChannels];
-        double encoded[numBands][maxChannels] {};
-        for (int ch = 0; ch < nc; ++ch)
-        {
-            const double x = channels[ch][i];
-            split[ch] = splitter.split (ch, std::isfinite (x) ? x : 0.0);
-            for (int b = 0; b < numBands; ++b)
-                encoded[b][ch] = split[ch].bands[b];
-        }
-
-        // 6-7. Stereo encoding and lift.
-        for (int b = 0; b < numBands; ++b)
-        {
-            stereoModes[b].encode (encoded[b], nc);
-
-            double detectorInput = 0.0;
-            for (int ch = 0; ch < nc; ++ch)
-                if (stereoModes[b].processesChannel (ch))
-                    detectorInput = std::max (detectorInput, std::abs (inGain * encoded[b][ch]));
-
-            const auto lift = lifts[b].process (detectorInput, controlTick, liftNow);
-            controls[b].liftGain = lift.gain;
-            controls[b].level = lift.level;
-        }
-
-        // 8. Sub-octave from the low band, before encoding.
-        double subSample = 0.0;
-        const double subAmount = bandSmoothers[0].sub.current;
-        if (subAmount > 0.0)
-        {
-            double lowSum = 0.0;
-            for (int ch = 0; ch < nc; ++ch)
-                lowSum += inGain * split[ch].bands[0];
-            subSample = subOctave.process (lowSum / nc) * subAmount;
-            subOctaveRunning = true;
-        }
-        else if (subOctaveRunning)
-        {
-            subOctave.reset();
-            subOctaveRunning = false;
-        }
-
-        // 9-10. Band processing and decoding.
-        double processed[numBands][maxChannels] {};
-        double reference[numBands][maxChannels] {};
-        for (int b = 0; b < numBands; ++b)
-        {
-            for (int ch = 0; ch < nc; ++ch)
-            {
-                const auto out = saturators[b].process (ch, inGain * encoded[b][ch], controls[b],
-                                                        stereoModes[b].processesChannel (ch));
-                processed[b][ch] = out.processed;
-                reference[b][ch] = out.reference;
-            }
-            stereoModes[b].decode (processed[b], nc);
-            stereoModes[b].decode (reference[b], nc);
-        }
-
-        // 11. Assembly.
-        const double lowLevel = controls[0].nivelGain;
-        for (int ch = 0; ch < nc; ++ch)
-        {
-            const auto& d = split[ch].bands;
-            const double wet = soloGains[0] * (processed[0][ch] + subSample * lowLevel)
-                               + soloGains[1] * processed[1][ch] + soloGains[2] * processed[2][ch];
-            const double ref = soloGains[0] * reference[0][ch] + soloGains[1] * reference[1][ch]
-                               + soloGains[2] * reference[2][ch];
-            const double dry = soloGains[0] * d[0] + soloGains[1] * d[1] + soloGains[2] * d[2];
-            const double wetClipped = clippers[ch].clip (wet, ceilingNow, clipNow);
-
-            channels[ch][i] = (split[ch].pass * soloFade + dry + mixNow * (wetClipped - dry)) * (1.0 - deltaFade)
-                              + deltaFade * mixNow * (wetClipped - ref);
-        }
+        offset += n;
     }
 
     flushTinyStates();
+}
+
+// Smoothers, fades, solo gains, type and mode switches and curve refreshes, sample by sample
+// exactly as they advance, recorded for the stages that follow.
+void SaturationEngine::advanceControls (SegmentControls& c) noexcept
+{
+    const bool anySolo = params.anySolo();
+
+    for (int i = 0; i < c.length; ++i)
+    {
+        const bool hardnessWasRamping = hardness.isRamping();
+        c.inputGain[i] = inputGain.next();
+        c.mix[i] = mix.next();
+        c.ceiling[i] = ceiling.next();
+        c.clip[i] = clipAmount.next();
+        c.hardness[i] = hardness.next();
+        c.liftDb[i] = liftDb.next();
+
+        deltaFade = moveToward (deltaFade, params.delta ? 1.0 : 0.0, rampStep);
+        soloFade = moveToward (soloFade, anySolo ? 0.0 : 1.0, rampStep);
+        c.deltaFade[i] = deltaFade;
+        c.soloFade[i] = soloFade;
+
+        for (int b = 0; b < numBands; ++b)
+        {
+            const auto& bp = params.bands[b];
+            auto& cb = c.bands[b];
+            if (i == 0)
+                cb.modeSwitchAt = -1;
+
+            soloGains[b] = moveToward (soloGains[b], (! anySolo || bp.solo) ? 1.0 : 0.0, rampStep);
+            cb.soloGain[i] = soloGains[b];
+
+            const bool typeSwitched = saturators[b].advanceTypeFade (bp.tipo, rampStep);
+            cb.typeFade[i] = saturators[b].typeFadeValue();
+            cb.type[i] = saturators[b].currentType();
+
+            if (stereoModes[b].advanceFade (bp.modo, rampStep))
+                cb.modeSwitchAt = i;
+            cb.mode[i] = stereoModes[b].mode();
+            cb.modeFade[i] = stereoModes[b].fade();
+
+            auto& s = bandSmoothers[b];
+            const bool curveInputsMoved = s.calor.isRamping() || s.par.isRamping();
+            cb.fundir[i] = s.fundir.next();
+            cb.calorDb[i] = s.calor.next();
+            cb.par[i] = s.par.next();
+            cb.nivel[i] = s.nivel.next();
+            cb.sub[i] = s.sub.next();
+            cb.refresh[i] = curveInputsMoved || hardnessWasRamping || typeSwitched || ! curvesInitialised;
+        }
+        curvesInitialised = true;
+    }
+}
+
+// Every sample of both channels into the three bands and the pass-through.
+void SaturationEngine::splitSegment (double* const* channels, int nc, int offset, int n) noexcept
+{
+    const double* left = channels[0] + offset;
+    const double* right = nc > 1 ? channels[1] + offset : nullptr;
+    for (int i = 0; i < n; ++i)
+        signals.split[i] = splitter.split (
+            StereoPair (finiteOrZero (left[i]), right != nullptr ? finiteOrZero (right[i]) : 0.0));
+}
+
+// One band: stereo encoding, lift, envelopes, the saturation in runs of fixed settings, and
+// decoding.
+void SaturationEngine::processBand (int b, int nc) noexcept
+{
+    const auto& c = controls;
+    const auto& cb = c.bands[b];
+    const int n = c.length;
+    auto& s = signals;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const int mode = cb.mode[i];
+        const StereoPair encoded = StereoModeStage::encode (s.split[i].bands[b], mode, nc);
+        s.z[i] = StereoPair (c.inputGain[i]) * encoded;
+
+        double detectorInput = 0.0;
+        for (int ch = 0; ch < nc; ++ch)
+            if (StereoModeStage::processes (mode, ch))
+                detectorInput = std::max (detectorInput, std::abs (lane (s.z[i], ch)));
+
+        const auto lift = lifts[b].process (detectorInput, c.controlTick && i == 0, c.liftDb[i]);
+        s.liftGain[i] = lift.gain;
+        s.level[i] = lift.level;
+        s.bandGain[i] = lift.gain * cb.nivel[i];
+    }
+
+    auto& saturator = saturators[b];
+    saturator.followEnvelopes (s.z, n, s.envelope);
+
+    for (int start = 0; start < n;)
+    {
+        if (start == cb.modeSwitchAt)
+            saturator.clearCurveStates();
+        if (cb.refresh[start])
+            saturator.refreshCurves (cb.calorDb[start], cb.par[start], c.hardness[start], cb.type[start]);
+
+        int end = start + 1;
+        while (end < n && ! cb.refresh[end] && end != cb.modeSwitchAt)
+            ++end;
+
+        BandSaturator::Run run;
+        run.length = end - start;
+        for (int slot = 0; slot < maxChannels; ++slot)
+            run.processed[slot] = slot < nc && StereoModeStage::processes (cb.mode[start], slot);
+        run.z = s.z + start;
+        run.envelope = s.envelope + start;
+        run.fundir = cb.fundir + start;
+        run.calorDb = cb.calorDb + start;
+        run.gain = s.bandGain + start;
+        run.level = s.level + start;
+        run.modeFade = cb.modeFade + start;
+        run.typeFade = cb.typeFade + start;
+        saturator.process (run, s.processed[b] + start, s.reference[b] + start);
+
+        start = end;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        s.processed[b][i] = StereoModeStage::decode (s.processed[b][i], cb.mode[i], nc);
+        s.reference[b][i] = StereoModeStage::decode (s.reference[b][i], cb.mode[i], nc);
+    }
+}
+
+// The sub-octave from the low band before encoding, while its amount is above 0.
+void SaturationEngine::synthesiseSub (int nc) noexcept
+{
+    const auto& c = controls;
+    for (int i = 0; i < c.length; ++i)
+    {
+        const double amount = c.bands[0].sub[i];
+        if (amount > 0.0)
+        {
+            double lowSum = 0.0;
+            for (int ch = 0; ch < nc; ++ch)
+                lowSum += c.inputGain[i] * lane (signals.split[i].bands[0], ch);
+            signals.sub[i] = subOctave.process (lowSum / nc) * amount;
+            subOctaveRunning = true;
+        }
+        else
+        {
+            signals.sub[i] = 0.0;
+            if (subOctaveRunning)
+            {
+                subOctave.reset();
+                subOctaveRunning = false;
+            }
+        }
+    }
+}
+
+// wet, reference and dry sums with the solo gains, the clipper, then mix, delta and the gaps.
+void SaturationEngine::assemble (double* const* channels, int nc, int offset) noexcept
+{
+    const auto& c = controls;
+    const auto& s = signals;
+    for (int i = 0; i < c.length; ++i)
+    {
+        const StereoPair s0 (c.bands[0].soloGain[i]), s1 (c.bands[1].soloGain[i]), s2 (c.bands[2].soloGain[i]);
+        const auto& d = s.split[i].bands;
+        const StereoPair wet = s0 * (s.processed[0][i] + StereoPair (s.sub[i] * c.bands[0].nivel[i]))
+                               + s1 * s.processed[1][i] + s2 * s.processed[2][i];
+        const StereoPair ref = s0 * s.reference[0][i] + s1 * s.reference[1][i] + s2 * s.reference[2][i];
+        const StereoPair dry = s0 * d[0] + s1 * d[1] + s2 * d[2];
+
+        double clipped[maxChannels];
+        for (int ch = 0; ch < nc; ++ch)
+            clipped[ch] = clippers[ch].clip (lane (wet, ch), c.ceiling[i], c.clip[i]);
+        const StereoPair wetClipped (clipped[0], nc > 1 ? clipped[1] : 0.0);
+
+        const StereoPair mixNow (c.mix[i]), deltaNow (c.deltaFade[i]);
+        const StereoPair out = (s.split[i].pass * StereoPair (c.soloFade[i]) + dry + mixNow * (wetClipped - dry))
+                                   * (StereoPair (1.0) - deltaNow)
+                               + deltaNow * mixNow * (wetClipped - ref);
+
+        channels[0][offset + i] = out.left();
+        if (nc > 1)
+            channels[1][offset + i] = out.right();
+    }
 }
 
 double SaturationEngine::bandLevel (int band) const noexcept

@@ -7,12 +7,18 @@
 #include "dsp/LinearSmoother.h"
 #include "dsp/SoftClipper.h"
 #include "dsp/StereoModeStage.h"
+#include "dsp/StereoPair.h"
 #include "dsp/SubOctaveGenerator.h"
 
-// One complete signal path at one rate (the host rate times 1, 2 or 4). Every sample runs
-// splitter, stereo encoding, lift, sub-octave, band saturation, decoding, the soft clipper
-// and the mix / delta / solo assembly. Parameters reach it as 20 ms linear ramps, topology
-// switches as 10 ms fades; costly work runs once every 32 samples.
+// One complete signal path at one rate (the host rate times 1, 2 or 4): splitter, stereo
+// encoding, lift, sub-octave, band saturation, decoding, the soft clipper and the mix /
+// delta / solo assembly. Parameters reach it as 20 ms linear ramps, topology switches as
+// 10 ms fades; costly work runs once every 32 samples.
+//
+// The work goes in segments that end at the control ticks (at most 32 samples): first the
+// per-sample course of every smoother and fade over the segment, then each stage over the
+// whole segment in turn. Both channels run together as one pair wherever the work is
+// recursive; what is independent per sample is evaluated by the vector kernels.
 class SaturationEngine
 {
 public:
@@ -29,14 +35,52 @@ public:
     double bandLevel (int band) const noexcept;
 
 private:
+    static constexpr int maxSegment = controlInterval;
+
     struct BandSmoothers
     {
         LinearSmoother fundir, calor, par, nivel, sub;
     };
 
+    // The course of every smoother and fade over one segment, sample by sample.
+    struct SegmentControls
+    {
+        int length = 0;
+        bool controlTick = false;
+        double inputGain[maxSegment], mix[maxSegment], ceiling[maxSegment], clip[maxSegment];
+        double hardness[maxSegment], liftDb[maxSegment], deltaFade[maxSegment], soloFade[maxSegment];
+
+        struct Band
+        {
+            double soloGain[maxSegment], fundir[maxSegment], calorDb[maxSegment], par[maxSegment];
+            double nivel[maxSegment], sub[maxSegment], typeFade[maxSegment], modeFade[maxSegment];
+            int type[maxSegment], mode[maxSegment];
+            bool refresh[maxSegment];
+            int modeSwitchAt = -1; // the sample at which the stereo mode changed, or -1
+        } bands[numBands];
+    };
+
+    // The signals of one segment between the stages.
+    struct SegmentSignals
+    {
+        SplitPair split[maxSegment];
+        StereoPair z[maxSegment];        // one band's input after input gain and encoding
+        StereoPair envelope[maxSegment]; // that band's envelopes
+        double liftGain[maxSegment], level[maxSegment], bandGain[maxSegment];
+        StereoPair processed[numBands][maxSegment], reference[numBands][maxSegment];
+        double sub[maxSegment];
+    };
+
     void refreshTargets() noexcept;
     void snapSmoothers() noexcept;
     void flushTinyStates() noexcept;
+
+    // The stages of one segment, in order.
+    void advanceControls (SegmentControls& c) noexcept;
+    void splitSegment (double* const* channels, int numChannels, int offset, int n) noexcept;
+    void processBand (int band, int numChannels) noexcept;
+    void synthesiseSub (int numChannels) noexcept;
+    void assemble (double* const* channels, int numChannels, int offset) noexcept;
 
     double rampStep = 1.0 / 480.0;
     int smoothingSteps = 960;
@@ -60,4 +104,7 @@ private:
     SubOctaveGenerator subOctave;
     BandSaturator saturators[numBands];
     SoftClipper clippers[maxChannels];
+
+    SegmentControls controls;
+    SegmentSignals signals;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/StereoPair.h"
 #include "dsp/SwitchFade.h"
 
 #include <algorithm>
@@ -65,6 +66,24 @@ public:
     }
 
     double fade() const noexcept { return modeFade.value; }
+    int mode() const noexcept { return currentMode; }
+
+    // Slot 0 (left or mid) is processed in L/R, M+S and MID; slot 1 in L/R, M+S and SIDE.
+    static bool processes (int mode, int slot) noexcept { return slot == 0 ? mode != sideOnly : mode != midOnly; }
+
+    // Both channels of one sample at once; a mono engine leaves the slots as they are.
+    static StereoPair encode (StereoPair lr, int mode, int numChannels) noexcept
+    {
+        if (numChannels < 2 || mode == leftRight)
+            return lr;
+        return StereoPair (lr.left() + lr.right(), lr.left() - lr.right()) * StereoPair (0.5);
+    }
+    static StereoPair decode (StereoPair slots, int mode, int numChannels) noexcept
+    {
+        if (numChannels < 2 || mode == leftRight)
+            return slots;
+        return StereoPair (slots.left() + slots.right(), slots.left() - slots.right());
+    }
 
 private:
     int currentMode = leftRight;

@@ -42,6 +42,8 @@ TEST_P (ReferenceRender, MatchesTheRecordingWithin1e9)
                 worstAt = i;
             }
         }
+    if (worst > 0.0)
+        std::cout << "[ measured ] largest difference " << worst << " at sample " << worstAt << "\n";
     EXPECT_LE (worst, 1.0e-9) << "largest difference at sample " << worstAt;
 }
 
