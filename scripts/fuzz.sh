@@ -19,13 +19,13 @@ fi
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTORVEL_FUZZ=ON
-cmake --build "$build" --target state_chunk_fuzzer preset_file_fuzzer
+cmake --build "$build" --target state_chunk_fuzzer preset_file_fuzzer theme_file_fuzzer
 
 # HOME points at a scratch folder: the targets must never touch real user files.
 export HOME="$build/home"
 mkdir -p "$HOME"
 
-for target in state_chunk_fuzzer preset_file_fuzzer; do
+for target in state_chunk_fuzzer preset_file_fuzzer theme_file_fuzzer; do
     corpus="$build/corpus/$target"
     mkdir -p "$corpus"
     seeds="$root/tests/fuzz/seeds/${target%_fuzzer}"

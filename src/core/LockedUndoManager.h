@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
+
 // The processor's undo history. Hosts may restore the whole state on one of their own threads,
 // which replaces the tree and clears the history, so every history operation (which walks the
 // history and writes the tree) holds the parameter tree's lock, as the tree's own writers do.
@@ -12,16 +14,19 @@ public:
     // The lock every writer of the parameter tree holds; set once, before any other thread runs.
     void useLock (const juce::CriticalSection& treeLock) noexcept { lock = &treeLock; }
 
+    // Runs after every undo or redo that did something, under the lock.
+    std::function<void()> afterUndoOrRedo;
+
     bool undo()
     {
         const juce::ScopedLock scope (*lock);
-        return UndoManager::undo();
+        return finished (UndoManager::undo());
     }
 
     bool redo()
     {
         const juce::ScopedLock scope (*lock);
-        return UndoManager::redo();
+        return finished (UndoManager::redo());
     }
 
     bool canUndo() const
@@ -49,5 +54,12 @@ public:
     }
 
 private:
+    bool finished (bool done)
+    {
+        if (done && afterUndoOrRedo)
+            afterUndoOrRedo();
+        return done;
+    }
+
     const juce::CriticalSection* lock = nullptr;
 };

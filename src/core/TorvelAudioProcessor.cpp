@@ -21,6 +21,7 @@ TorvelAudioProcessor::TorvelAudioProcessor()
     , pipeline (rawParams, *this)
 {
     undoManager.useLock (stateMutex);
+    undoManager.afterUndoOrRedo = [this] { adoptParameterRounding(); };
     stateSkeleton = parameters.state.createCopy();
     parameters.state.addListener (this);
     startTimer (latencyPollIntervalMs);
@@ -170,6 +171,18 @@ void TorvelAudioProcessor::flushParametersToState()
     // Writing pending values into the tree now makes them part of the transaction that is
     // open, instead of whichever one is open when the tree's timer next runs.
     parameters.copyState();
+}
+
+void TorvelAudioProcessor::adoptParameterRounding()
+{
+    // Undo writes a stored value back; the parameter takes it through its normalised form and
+    // may end up a rounding step away. Left alone, the tree's next flush would record that step
+    // as a new undo action after the undo point, which costs an extra undo press and the redo
+    // history. The tree takes the parameter's value here, unrecorded.
+    for (auto child : parameters.state)
+        if (auto* raw = parameters.getRawParameterValue (child[StateIds::id].toString()))
+            if (const float value = raw->load(); (float) (double) child[StateIds::value] != value)
+                child.setProperty (StateIds::value, value, nullptr);
 }
 
 void TorvelAudioProcessor::beginUndoStep()

@@ -107,6 +107,7 @@ private:
     void setPresetName (const juce::String& name);
     void flushParametersToState();
     void applyPresetValues (const juce::ValueTree& preset);
+    void adoptParameterRounding();
 
     // Hosts save and restore on threads of their own while the message thread runs undo, A/B
     // and presets. Every change of the state tree, the A/B slots or the undo history made by

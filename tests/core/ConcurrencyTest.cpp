@@ -5,6 +5,7 @@
 #include "core/Parameters.h"
 #include "core/Presets.h"
 #include "core/SafeText.h"
+#include "editor/TorvelAudioProcessorEditor.h"
 #include "support/ProcessorHarness.h"
 #include "support/ScopedHome.h"
 
@@ -169,5 +170,31 @@ TEST (Concurrency, RestoringOnAWorkerWhileTheMessageThreadEdits)
     EXPECT_EQ (rawValue (p, "hi_calor"), 12.0f);
     EXPECT_EQ (rawValue (p, "mid_calor"), 0.0f);
     EXPECT_FALSE (p.undoManager.canUndo());
+}
+// The window reads meters, the analysis feed and parameters while the audio thread writes
+// them; opening and closing it while audio runs must share nothing unsafely.
+TEST (Concurrency, WindowOpenedAndClosedWhileAudioRuns)
+{
+    ScopedHome home;
+    ProcessorHarness harness;
+    harness.prepare (48000.0, 256);
+    auto& p = harness.processor();
+    AudioThread audio (p);
+
+    const auto end = juce::Time::getMillisecondCounter() + 3000;
+    int opened = 0;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        auto editor = std::make_unique<TorvelAudioProcessorEditor> (p);
+        for (int tick = 0; tick < 5; ++tick)
+        {
+            editor->getContent().tick();
+            auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 0.5f);
+            runPendingMessages (1);
+        }
+        editor.reset();
+        ++opened;
+    }
+    EXPECT_GT (opened, 3);
 }
 } // namespace

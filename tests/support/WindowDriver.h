@@ -19,6 +19,8 @@ public:
         editor->addToDesktop (0);
         editor->setTopLeftPosition (40, 40);
         editor->setVisible (true);
+        // Focused, so that the process counts as the foreground one (hints show only then).
+        editor->toFront (true);
         runPendingMessages (30);
     }
 

@@ -1,0 +1,109 @@
+// The plug-in window's cost on the message thread: opening it, one timer tick, a full paint.
+
+#include "core/TorvelAudioProcessor.h"
+#include "editor/TorvelAudioProcessorEditor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 512;
+
+// A prepared processor with every band driven, so that the window has readings to show.
+struct BusyProcessor
+{
+    BusyProcessor()
+    {
+        for (const auto& [id, value] : std::initializer_list<std::pair<const char*, float>> {
+                 { "lo_calor", 12.0f }, { "mid_calor", 12.0f }, { "hi_calor", 12.0f }, { "levantar", 6.0f } })
+            if (auto* p = processor.parameters.getParameter (id))
+                p->setValueNotifyingHost (p->convertTo0to1 (value));
+        processor.setRateAndBufferSizeDetails (rate, block);
+        processor.prepareToPlay (rate, block);
+    }
+
+    // Audio worth one 33 ms tick (1584 samples at 48 kHz), as a host would send it.
+    void playOneTick()
+    {
+        juce::MidiBuffer midi;
+        for (int done = 0; done < 1584; done += 264)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 264; ++i)
+                    audio.setSample (ch, i, 0.3f * (float) std::sin (0.05 * (phase + i)) + 0.1f * random.nextFloat());
+            phase += 264;
+            processor.processBlock (audio, midi);
+        }
+    }
+
+    TorvelAudioProcessor processor;
+    juce::AudioBuffer<float> audio { 2, 264 };
+    juce::Random random { 1 };
+    long phase = 0;
+};
+
+// Constructing the window until its first paint is done.
+void openWindow (benchmark::State& state)
+{
+    BusyProcessor busy;
+    for (auto _ : state)
+    {
+        TorvelAudioProcessorEditor editor (busy.processor);
+        auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        benchmark::DoNotOptimize (image);
+    }
+}
+BENCHMARK (openWindow)->Unit (benchmark::kMillisecond);
+
+// One timer tick. Argument 0: no audio since the last tick (meters and header only);
+// 1: draining 33 ms of audio into the spectrum, with its frames, points and panels.
+void timerTick (benchmark::State& state)
+{
+    BusyProcessor busy;
+    TorvelAudioProcessorEditor editor (busy.processor);
+    auto& content = editor.getContent();
+    content.tick();
+    for (auto _ : state)
+    {
+        if (state.range (0) == 1)
+        {
+            state.PauseTiming();
+            busy.playOneTick();
+            state.ResumeTiming();
+        }
+        content.tick();
+    }
+}
+BENCHMARK (timerTick)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+// A full paint of the window into an image, at scale 1 and 2.
+void fullPaint (benchmark::State& state)
+{
+    BusyProcessor busy;
+    TorvelAudioProcessorEditor editor (busy.processor);
+    const int scale = (int) state.range (0);
+    editor.setSize (1000 * scale, 672 * scale);
+    for (int i = 0; i < 20; ++i)
+    {
+        busy.playOneTick();
+        editor.getContent().tick();
+    }
+    for (auto _ : state)
+    {
+        auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        benchmark::DoNotOptimize (image);
+    }
+}
+BENCHMARK (fullPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI runtime;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,149 @@
+// Every one of the 38 parameters moved from the window as a user would (knobs dragged,
+// buttons clicked, menu items chosen, band edges dragged), then undone step by step.
+
+#include "core/Parameters.h"
+#include "core/UserSettings.h"
+#include "support/ProcessorHarness.h"
+#include "support/ScopedHome.h"
+#include "support/WindowDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace
+{
+using Snapshot = std::map<juce::String, float>;
+
+Snapshot snapshotOf (TorvelAudioProcessor& p)
+{
+    Snapshot s;
+    for (const auto& d : parameterTable())
+        s[d.id] = rawValue (p, d.id);
+    return s;
+}
+
+void expectSame (const Snapshot& actual, const Snapshot& expected, const juce::String& step)
+{
+    for (const auto& [id, value] : expected)
+        EXPECT_NEAR (actual.at (id), value, 1.0e-3f * std::max (1.0f, std::abs (value))) << id << " after " << step;
+}
+
+class WholeWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UserSettings::forgetCachedValues();
+        UserSettings::setEnglish (true);
+    }
+    void TearDown() override { UserSettings::forgetCachedValues(); }
+
+    // Opens a selector's menu with a click and chooses its item (0-based) from the keyboard.
+    void choose (juce::Button& selector, int item)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        const int before = desktop.getNumComponents();
+        driver.click (driver.centreOf (selector));
+        runPendingMessages (30);
+        ASSERT_EQ (desktop.getNumComponents(), before + 1) << "the menu opened";
+        auto* menu = desktop.getComponent (desktop.getNumComponents() - 1);
+        for (int i = 0; i <= item; ++i)
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        runPendingMessages (30);
+        EXPECT_EQ (desktop.getNumComponents(), before) << "the menu closed";
+    }
+
+    void dragKnob (Knob& knob, float pixelsUp)
+    {
+        const auto centre = driver.centreOf (knob.getSlider());
+        driver.drag (centre, centre - juce::Point<float> (0.0f, pixelsUp));
+    }
+
+    void dragEdge (double fromHz, double toHz, bool shift)
+    {
+        auto& v = driver.content().spectrumView;
+        const auto mods = shift ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys();
+        const float y = 150.0f;
+        // With Shift, press just beside the joined line: left takes the lower edge, right the upper.
+        const float nudge = shift ? (toHz < fromHz ? -2.0f : 2.0f) : 0.0f;
+        driver.drag (driver.pointIn (v, { v.plotX (fromHz) + nudge, y }), driver.pointIn (v, { v.plotX (toHz), y }),
+                     mods);
+    }
+
+    ScopedHome home;
+    TorvelAudioProcessor processor;
+    WindowDriver driver { processor };
+};
+
+TEST_F (WholeWindow, EveryParameterFromTheWindowThenUndoStepByStep)
+{
+    auto& c = driver.content();
+    std::vector<std::pair<juce::String, Snapshot>> history; // what each action began from
+    std::set<juce::String> moved;
+
+    const auto act = [&] (const juce::String& what, auto&& action)
+    {
+        const auto before = snapshotOf (processor);
+        history.emplace_back (what, before);
+        action();
+        runPendingMessages (5);
+        const auto after = snapshotOf (processor);
+        bool anything = false;
+        for (const auto& [id, value] : after)
+            if (value != before.at (id))
+            {
+                moved.insert (id);
+                anything = true;
+            }
+        EXPECT_TRUE (anything) << what << " moved nothing";
+    };
+
+    // The band edges: split both joined pairs with Shift, then move each edge on its own.
+    act ("split low", [&] { dragEdge (180, 120, true); });
+    act ("split high", [&] { dragEdge (3200, 5000, true); });
+    act ("mid_from", [&] { dragEdge (180, 250, false); });
+    act ("mid_to", [&] { dragEdge (3200, 2500, false); });
+    act ("hi_to", [&] { dragEdge (20000, 14000, false); });
+
+    for (int b = 0; b < 3; ++b)
+    {
+        auto& panel = *c.bandPanels[(size_t) b];
+        for (auto* knob : panel.knobs())
+            act ("band knob", [&] { dragKnob (*knob, 60.0f); });
+        act ("solo", [&] { driver.click (driver.centreOf (panel.getSoloButton())); });
+        act ("type", [&] { choose (panel.getTypeButton(), 4 + b); });
+        act ("mode", [&] { choose (panel.getModeButton(), 1 + b); });
+    }
+
+    for (auto* knob : { &c.inputKnob, &c.mixKnob, &c.outputKnob, &c.hardnessKnob, &c.ceilingKnob, &c.liftKnob })
+        act ("knob", [&] { dragKnob (*knob, knob == &c.mixKnob || knob == &c.ceilingKnob ? -40.0f : 40.0f); });
+
+    for (auto* button : { &c.clipButton, &c.matchButton, &c.deltaButton, &c.bypassButton })
+        act (button->getButtonText(), [&] { driver.click (driver.centreOf (*button)); });
+    act ("quality", [&] { driver.click (driver.centreOf (c.qualityButtons[0])); });
+
+    EXPECT_EQ (moved.size(), (size_t) numParameters);
+    for (const auto& d : parameterTable())
+        EXPECT_EQ (moved.count (d.id), 1u) << d.id << " was not moved from the window";
+
+    // Undo, one press of the undo button at a time, walks back through every action.
+    for (auto step = history.rbegin(); step != history.rend(); ++step)
+    {
+        driver.click (driver.centreOf (c.undoButton));
+        c.tick();
+
+        expectSame (snapshotOf (processor), step->second, step->first);
+    }
+    EXPECT_FALSE (processor.undoManager.canUndo());
+
+    // And redo walks forward again (the edges' skewed ranges included).
+    for (size_t step = 1; step < 6; ++step)
+    {
+        driver.click (driver.centreOf (c.redoButton));
+        expectSame (snapshotOf (processor), history[step].second, "redo of " + history[step - 1].first);
+    }
+}
+} // namespace
