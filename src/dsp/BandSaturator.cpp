@@ -85,7 +85,13 @@ void BandSaturator::refreshCurves (double calorDb, double par, double hardness, 
     const double drive = std::max ((std::pow (10.0, calorDb / 20.0) - 1.0) * 0.25, 0.0);
     configureCurve (add, drive, par, hardness, curveType);
     configureCurve (melt, drive, par, hardness, curveType);
-    addGain = drive < 1.0e-9 ? 1.0 : blendedFirstHarmonicGain (add, std::min (0.5 * drive, 64.0));
+    if (drive < 1.0e-9)
+    {
+        addGain = 1.0;
+        return;
+    }
+    gainRow.update (add);
+    addGain = gainRow.at (std::min (0.5 * drive, 64.0));
 }
 
 void BandSaturator::followEnvelopes (const StereoPair* z, int n, StereoPair* out) noexcept
@@ -141,6 +147,25 @@ double BandSaturator::antialiased (const SaturationCurve& c, AntiderivativeState
 void BandSaturator::process (const Run& run, StereoPair* processedOut, StereoPair* referenceOut) noexcept
 {
     const int n = run.length;
+    const StereoPair useProcessed = laneMask (run.processed[0], run.processed[1]);
+
+    bool anyHeat = false;
+    for (int i = 0; i < n; ++i)
+        anyHeat = anyHeat || run.calorDb[i] > 0.0;
+
+    if (! anyHeat)
+    {
+        // Level, lift and mode fade alone: processed and reference are the same.
+        for (int slot = 0; slot < maxChannels; ++slot)
+            restCurves (slot);
+        for (int i = 0; i < n; ++i)
+        {
+            const StereoPair z = run.z[i];
+            const StereoPair out = z + (StereoPair (run.gain[i]) * z - z) * StereoPair (run.modeFade[i]);
+            processedOut[i] = referenceOut[i] = StereoPair::select (useProcessed, out, z);
+        }
+        return;
+    }
 
     // 1. Which streams need antiderivatives in this run, and their inputs: the previous input
     //    first (its antiderivative with the present settings), then one per sample.
@@ -154,8 +179,9 @@ void BandSaturator::process (const Run& run, StereoPair* processedOut, StereoPai
     if (add.drive < 1.0e-9)
         anyAdd = anyMelt = false;
 
-    for (int i = 0; i < n; ++i)
-        addScale[i] = 0.5 / std::max (run.level[i], 0.001);
+    if (anyAdd)
+        for (int i = 0; i < n; ++i)
+            addScale[i] = 0.5 / std::max (run.level[i], 0.001);
 
     const int stride = n + 1;
     int streams = 0;
@@ -211,7 +237,7 @@ void BandSaturator::process (const Run& run, StereoPair* processedOut, StereoPai
 
             if (meltAmount < 1.0)
             {
-                const double q = addScale[i];
+                const double q = anyAdd ? addScale[i] : 0.5 / std::max (run.level[i], 0.001);
                 const double x = q * z;
                 const double mean = 0.5 * (x + s.previousAddInput);
                 s.previousAddInput = x;
@@ -228,8 +254,9 @@ void BandSaturator::process (const Run& run, StereoPair* processedOut, StereoPai
 
             if (meltAmount > 0.0)
             {
-                const double meltGain = blendedFirstHarmonicGain (
-                    melt, std::min (lane (run.envelope[i], slot) * melt.drive, 64.0));
+                const double meltGain = melt.drive < 1.0e-9
+                                            ? 1.0
+                                            : gainRow.at (std::min (lane (run.envelope[i], slot) * melt.drive, 64.0));
                 const double mean = 0.5 * (z + s.previousMeltInput);
                 s.previousMeltInput = z;
                 const double* r = streamIntegral + meltStream[slot] * stride;
@@ -250,7 +277,6 @@ void BandSaturator::process (const Run& run, StereoPair* processedOut, StereoPai
 
     // 3. Both slots together: the harmonic filters, then the band's level, lift and mode fade.
     const StereoPair k (SvfSection::k), two (2.0);
-    const StereoPair useProcessed = laneMask (run.processed[0], run.processed[1]);
     for (int i = 0; i < n; ++i)
     {
         const StereoPair z = run.z[i];

@@ -80,7 +80,8 @@ private:
                         double before) noexcept;
 
     SaturationCurve add, melt;
-    double addGain = 1.0; // aG
+    FirstHarmonicRow gainRow; // of both curves (they always share their settings)
+    double addGain = 1.0;     // aG
     int type = 0;
     SwitchFade typeFade;
     DetectorTiming detector;

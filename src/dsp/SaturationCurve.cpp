@@ -107,3 +107,44 @@ double blendedFirstHarmonicGain (const SaturationCurve& c, double amplitude) noe
         g += c.weight * firstHarmonicGain (c.gainTable->curve (c.type), c.par, amplitude);
     return g;
 }
+
+void FirstHarmonicRow::update (const SaturationCurve& c) noexcept
+{
+    if (c.type == type && c.par == par && c.weight == weight)
+        return;
+    type = c.type;
+    par = c.par;
+    weight = c.weight;
+
+    constexpr int n = FirstHarmonicTable::numAmplitudes;
+    const double p = std::clamp (par, 0.0, 1.0) * 20.0;
+    const int b = std::min ((int) p, FirstHarmonicTable::numParSteps - 2);
+    const double frac = p - b;
+
+    const auto interpolated = [&] (int curveIndex, int j)
+    {
+        const double* row0 = c.gainTable->curve (curveIndex) + b * n;
+        const double* row1 = row0 + n;
+        return row0[j] + (row1[j] - row0[j]) * frac;
+    };
+
+    for (int j = 0; j < n; ++j)
+    {
+        double g = 0.0;
+        if (weight < 1.0)
+            g += (1.0 - weight) * interpolated (curves::hardClip, j);
+        if (weight > 0.0)
+            g += weight * interpolated (type, j);
+        gains[j] = g;
+    }
+}
+
+double FirstHarmonicRow::at (double amplitude) const noexcept
+{
+    constexpr int n = FirstHarmonicTable::numAmplitudes;
+    const double a = std::clamp (amplitude, 0.0, FirstHarmonicTable::maxAmplitude);
+    const int j = std::min ((int) (127.0 * std::sqrt (a / FirstHarmonicTable::maxAmplitude)), n - 2);
+    const double aj = FirstHarmonicTable::amplitudeAt (j);
+    const double u = (a - aj) / (FirstHarmonicTable::amplitudeAt (j + 1) - aj);
+    return gains[j] + (gains[j + 1] - gains[j]) * u;
+}

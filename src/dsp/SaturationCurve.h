@@ -45,3 +45,17 @@ double antialiasedResidue (SaturationCurve& curve, int channel, double x) noexce
 
 // The first-harmonic gain of the blended curve at an amplitude in drive units.
 double blendedFirstHarmonicGain (const SaturationCurve& curve, double amplitude) noexcept;
+
+// The same gains for one configured curve along the table's amplitude grid, interpolated to
+// its asymmetry and blended with the hard clip once, so that a look-up reads two values
+// instead of eight. Rebuilt only when the type, asymmetry or weight change.
+struct FirstHarmonicRow
+{
+    void update (const SaturationCurve& curve) noexcept;
+    double at (double amplitude) const noexcept;
+
+private:
+    double gains[128] {};
+    int type = -1;
+    double par = -1.0, weight = -1.0;
+};

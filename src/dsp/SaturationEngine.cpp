@@ -1,5 +1,7 @@
 #include "dsp/SaturationEngine.h"
 
+#include "dsp/CurveShapes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -141,57 +143,113 @@ void SaturationEngine::process (double* const* channels, int numChannels, int nu
     flushTinyStates();
 }
 
+namespace
+{
+// The values a smoother takes over n samples, and whether it was still ramping before each
+// step. A settled smoother simply repeats its value.
+void follow (LinearSmoother& s, int n, double* values, bool* wasRamping) noexcept
+{
+    if (! s.isRamping())
+    {
+        std::fill (values, values + n, s.current);
+        std::fill (wasRamping, wasRamping + n, false);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        wasRamping[i] = s.isRamping();
+        values[i] = s.next();
+    }
+}
+
+// One 10 ms fade moving toward its target, one step per sample.
+void follow (double& fade, double target, double step, int n, double* values) noexcept
+{
+    if (fade == target)
+    {
+        std::fill (values, values + n, fade);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        values[i] = fade = moveToward (fade, target, step);
+}
+} // namespace
+
 // Smoothers, fades, solo gains, type and mode switches and curve refreshes, sample by sample
 // exactly as they advance, recorded for the stages that follow.
 void SaturationEngine::advanceControls (SegmentControls& c) noexcept
 {
+    const int n = c.length;
     const bool anySolo = params.anySolo();
+    bool hardnessRamped[maxSegment], calorRamped[maxSegment], parRamped[maxSegment], ramped[maxSegment];
 
-    for (int i = 0; i < c.length; ++i)
+    follow (inputGain, n, c.inputGain, ramped);
+    follow (mix, n, c.mix, ramped);
+    follow (ceiling, n, c.ceiling, ramped);
+    follow (clipAmount, n, c.clip, ramped);
+    follow (hardness, n, c.hardness, hardnessRamped);
+    follow (liftDb, n, c.liftDb, ramped);
+    follow (deltaFade, params.delta ? 1.0 : 0.0, rampStep, n, c.deltaFade);
+    follow (soloFade, anySolo ? 0.0 : 1.0, rampStep, n, c.soloFade);
+
+    for (int b = 0; b < numBands; ++b)
     {
-        const bool hardnessWasRamping = hardness.isRamping();
-        c.inputGain[i] = inputGain.next();
-        c.mix[i] = mix.next();
-        c.ceiling[i] = ceiling.next();
-        c.clip[i] = clipAmount.next();
-        c.hardness[i] = hardness.next();
-        c.liftDb[i] = liftDb.next();
+        const auto& bp = params.bands[b];
+        auto& cb = c.bands[b];
+        auto& s = bandSmoothers[b];
+        auto& saturator = saturators[b];
+        auto& stereo = stereoModes[b];
 
-        deltaFade = moveToward (deltaFade, params.delta ? 1.0 : 0.0, rampStep);
-        soloFade = moveToward (soloFade, anySolo ? 0.0 : 1.0, rampStep);
-        c.deltaFade[i] = deltaFade;
-        c.soloFade[i] = soloFade;
+        follow (soloGains[b], (! anySolo || bp.solo) ? 1.0 : 0.0, rampStep, n, cb.soloGain);
+        follow (s.fundir, n, cb.fundir, ramped);
+        follow (s.calor, n, cb.calorDb, calorRamped);
+        follow (s.par, n, cb.par, parRamped);
+        follow (s.nivel, n, cb.nivel, ramped);
+        follow (s.sub, n, cb.sub, ramped);
 
-        for (int b = 0; b < numBands; ++b)
+        // The curves follow calor, par and hardness while they ramp.
+        for (int i = 0; i < n; ++i)
+            cb.refresh[i] = calorRamped[i] || parRamped[i] || hardnessRamped[i];
+
+        // Type: a fade out, the switch at silence (the curves are refreshed there), a fade in.
+        if (curves::clampType (bp.tipo) == saturator.currentType() && saturator.typeFadeValue() >= 1.0)
         {
-            const auto& bp = params.bands[b];
-            auto& cb = c.bands[b];
-            if (i == 0)
-                cb.modeSwitchAt = -1;
-
-            soloGains[b] = moveToward (soloGains[b], (! anySolo || bp.solo) ? 1.0 : 0.0, rampStep);
-            cb.soloGain[i] = soloGains[b];
-
-            const bool typeSwitched = saturators[b].advanceTypeFade (bp.tipo, rampStep);
-            cb.typeFade[i] = saturators[b].typeFadeValue();
-            cb.type[i] = saturators[b].currentType();
-
-            if (stereoModes[b].advanceFade (bp.modo, rampStep))
-                cb.modeSwitchAt = i;
-            cb.mode[i] = stereoModes[b].mode();
-            cb.modeFade[i] = stereoModes[b].fade();
-
-            auto& s = bandSmoothers[b];
-            const bool curveInputsMoved = s.calor.isRamping() || s.par.isRamping();
-            cb.fundir[i] = s.fundir.next();
-            cb.calorDb[i] = s.calor.next();
-            cb.par[i] = s.par.next();
-            cb.nivel[i] = s.nivel.next();
-            cb.sub[i] = s.sub.next();
-            cb.refresh[i] = curveInputsMoved || hardnessWasRamping || typeSwitched || ! curvesInitialised;
+            std::fill (cb.typeFade, cb.typeFade + n, 1.0);
+            std::fill (cb.type, cb.type + n, saturator.currentType());
         }
-        curvesInitialised = true;
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                if (saturator.advanceTypeFade (bp.tipo, rampStep))
+                    cb.refresh[i] = true;
+                cb.typeFade[i] = saturator.typeFadeValue();
+                cb.type[i] = saturator.currentType();
+            }
+        }
+
+        // Stereo mode: the same, with the band's curve states cleared at the switch.
+        cb.modeSwitchAt = -1;
+        if (StereoModeStage::clampMode (bp.modo) == stereo.mode() && stereo.fade() >= 1.0)
+        {
+            std::fill (cb.modeFade, cb.modeFade + n, 1.0);
+            std::fill (cb.mode, cb.mode + n, stereo.mode());
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                if (stereo.advanceFade (bp.modo, rampStep))
+                    cb.modeSwitchAt = i;
+                cb.mode[i] = stereo.mode();
+                cb.modeFade[i] = stereo.fade();
+            }
+        }
+
+        if (! curvesInitialised)
+            cb.refresh[0] = true;
     }
+    curvesInitialised = true;
 }
 
 // Every sample of both channels into the three bands and the pass-through.
@@ -300,6 +358,10 @@ void SaturationEngine::assemble (double* const* channels, int nc, int offset) no
 {
     const auto& c = controls;
     const auto& s = signals;
+    bool clipping = false;
+    for (int i = 0; i < c.length; ++i)
+        clipping = clipping || c.clip[i] != 0.0;
+
     for (int i = 0; i < c.length; ++i)
     {
         const StereoPair s0 (c.bands[0].soloGain[i]), s1 (c.bands[1].soloGain[i]), s2 (c.bands[2].soloGain[i]);
@@ -311,7 +373,13 @@ void SaturationEngine::assemble (double* const* channels, int nc, int offset) no
 
         double clipped[maxChannels];
         for (int ch = 0; ch < nc; ++ch)
-            clipped[ch] = clippers[ch].clip (lane (wet, ch), c.ceiling[i], c.clip[i]);
+        {
+            clipped[ch] = lane (wet, ch);
+            if (clipping)
+                clipped[ch] = clippers[ch].clip (clipped[ch], c.ceiling[i], c.clip[i]);
+            else
+                clippers[ch].follow (clipped[ch]);
+        }
         const StereoPair wetClipped (clipped[0], nc > 1 ? clipped[1] : 0.0);
 
         const StereoPair mixNow (c.mix[i]), deltaNow (c.deltaFade[i]);

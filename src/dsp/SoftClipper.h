@@ -21,6 +21,14 @@ public:
 
     double clip (double wet, double ceiling, double clipFade) noexcept;
 
+    // What clip does with the fade at 0: remembers the input and passes it unchanged.
+    void follow (double wet) noexcept
+    {
+        beforePrevious = previous;
+        previous = wet;
+        history = history < 2 ? history + 1 : 2;
+    }
+
     // The curve (normalised to a ceiling of 1) and its antiderivative.
     static double shape (double v) noexcept;
     static double shapeIntegral (double v) noexcept;
