@@ -2,11 +2,15 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "support/VirtualDisplay.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <thread>
+
+#include <unistd.h>
 
 namespace juce
 {
@@ -264,6 +268,42 @@ TEST_F (Vst3Host, StateSavedAndRestoredOnAWorkerWhileAudioRuns)
     instance->releaseResources();
 }
 
+// Resident memory of this process, in bytes.
+size_t residentBytes()
+{
+    const auto fields = juce::StringArray::fromTokens (juce::File ("/proc/self/statm").loadFileAsString(), false);
+    return (size_t) fields[1].getLargeIntValue() * (size_t) getpagesize();
+}
+
+TEST_F (Vst3Host, EditorOpensAtItsSizeAndClosesCleanlyTwentyTimes)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+
+    const auto openAndClose = [&]
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 1000);
+        EXPECT_EQ (editor->getHeight(), 672);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        runMessagesFor (40);
+        editor->removeFromDesktop();
+        editor.reset();
+        runMessagesFor (5);
+    };
+
+    for (int i = 0; i < 5; ++i) // caches settle (fonts, the emblem's artwork)
+        openAndClose();
+    const auto before = residentBytes();
+    for (int i = 0; i < 20; ++i)
+        openAndClose();
+    EXPECT_LT (residentBytes(), before + 4 * 1024 * 1024) << "opening and closing does not leak";
+    instance->releaseResources();
+}
+
 class Vst3Processing : public Vst3Host, public ::testing::WithParamInterface<int>
 {
 };
@@ -322,6 +362,7 @@ INSTANTIATE_TEST_SUITE_P (MonoAndStereo, Vst3Processing, ::testing::Values (1, 2
 
 int main (int argc, char** argv)
 {
+    prepareVirtualDisplay();
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();

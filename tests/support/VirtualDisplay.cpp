@@ -5,8 +5,22 @@
 #if JUCE_LINUX
 #include <X11/Xlib.h>
 
+#include <cstdio>
+
+namespace
+{
+// X reports some requests about windows that are already gone (a plug-in's view closing after
+// its host window, say) as errors; Xlib's own handler would end the process for them.
+int reportXError (Display*, XErrorEvent* event)
+{
+    std::fprintf (stderr, "X error %d (request %d) ignored\n", (int) event->error_code, (int) event->request_code);
+    return 0;
+}
+} // namespace
+
 void prepareVirtualDisplay()
 {
+    XSetErrorHandler (reportXError);
     auto* display = XOpenDisplay (nullptr);
     if (display == nullptr)
         return;

@@ -1,0 +1,103 @@
+// torvel-snapshot as it is run: the PNG it writes, and the user's files it leaves alone.
+
+#include "support/ScopedHome.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+struct Run
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+Run snapshot (const juce::StringArray& args)
+{
+    juce::StringArray command { TORVEL_SNAPSHOT_PATH };
+    command.addArray (args);
+    juce::ChildProcess process;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return {};
+    Run r;
+    r.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (120000);
+    r.exitCode = (int) process.getExitCode();
+    return r;
+}
+
+class SnapshotTool : public ::testing::Test
+{
+protected:
+    juce::File png (const char* name) const { return home.path().getChildFile (name); }
+
+    ScopedHome home;
+};
+
+TEST_F (SnapshotTool, WritesTheWindowAtScaleOneAndTwo)
+{
+    struct Case
+    {
+        const char* scale;
+        int width, height;
+    };
+    for (const auto& c : { Case { "1", 1000, 672 }, Case { "2", 2000, 1344 } })
+    {
+        SCOPED_TRACE (c.scale);
+        const auto file = png ("window.png");
+        const auto run = snapshot ({ "--scale", c.scale, file.getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto image = juce::ImageFileFormat::loadFrom (file);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), c.width);
+        EXPECT_EQ (image.getHeight(), c.height);
+
+        const int s = c.width / 1000;
+        EXPECT_EQ (image.getPixelAt (3 * s, 3 * s).getARGB(), 0xff140b0du) << "the factory background";
+        // The OUT meter, lit by the demo: its trough starts at canvas (792, 592).
+        const auto bar = image.getPixelAt (800 * s, 595 * s);
+        EXPECT_GT (bar.getBrightness(), 0.6f) << "a lit bar, not the dark trough";
+    }
+}
+
+TEST_F (SnapshotTool, ThemeLanguageAndSettingsButNothingOfTheUsersChanges)
+{
+    const auto settings = home.path().getChildFile ("Hornaviva/Torvel.settings");
+    settings.getParentDirectory().createDirectory();
+    settings.replaceWithText (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+        "  <VALUE name=\"lang\" val=\"1\"/>\n  <VALUE name=\"temaPropio\" val=\"\"/>\n</PROPERTIES>\n");
+    const auto before = settings.loadFileAsString();
+
+    const auto file = png ("jade.png");
+    const auto run = snapshot (
+        { "--theme", "familia:jade", "--lang", "es", "--set", "lo_calor=12", file.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (juce::ImageFileFormat::loadFrom (file).getPixelAt (3, 3).getARGB(), 0xff0b1311u) << "Jade's background";
+
+    EXPECT_EQ (settings.loadFileAsString(), before) << "the user's settings are untouched";
+    EXPECT_FALSE (home.path().getChildFile ("Documents").exists()) << "no themes or presets folder appeared";
+}
+
+TEST_F (SnapshotTool, BadArgumentsExitTwo)
+{
+    const juce::StringArray cases[] = {
+        { "--scale", "3", "x.png" },
+        { "--lang", "fr", "x.png" },
+        { "--theme", "familia:rosa", "x.png" },
+        { "--theme", "missing.hvtema", "x.png" },
+        { "--set", "nope=1", "x.png" },
+        { "--set", "mezcla=500", "x.png" },
+        {},
+    };
+    for (const auto& args : cases)
+    {
+        SCOPED_TRACE (args.joinIntoString (" "));
+        const auto run = snapshot (args);
+        EXPECT_EQ (run.exitCode, 2);
+        EXPECT_TRUE (run.output.contains ("torvel-snapshot")) << run.output;
+    }
+}
+} // namespace
