@@ -394,6 +394,9 @@ TEST_F (ReaperView, PaintingAndEditsDoNotWaitForThePluginsMessageThread)
     handler.holdRestarts();
     instance->startProcessing (48000.0, 512);
     ASSERT_TRUE (handler.waitUntilHeld (10000));
+    const auto heldThread = handler.waitForRestart (0);
+    ASSERT_TRUE (heldThread.has_value());
+    ASSERT_NE (*heldThread, ui.id());
 
     constexpr int deadlineMs = 5000;
     protocol::PtrInt painted = 0;
@@ -576,7 +579,7 @@ TEST (ReaperViewWindow, AClickOutsideTheKnobOpensThisInstancesWindow)
         { "without TrackFX_Show", { torvel }, {}, true, "TrackFX_Show", -1, true, -1 },
         { "an effect that cannot be identified", { "JS: volume", torvel }, {}, true, "", 0, true, -1 },
         { "an empty identification", { "", torvel }, {}, true, "", -1, true, -1 },
-        { "another maker's name", { "VST3: torvel copy (Else)" }, {}, true, "", -1, true, -1 },
+        { "the name in another case", { "VST3: torvel copy (Else)" }, {}, true, "", -1, true, -1 },
     };
 
     harness::UiThread ui;
