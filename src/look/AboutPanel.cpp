@@ -10,20 +10,26 @@ namespace
 constexpr int themesResult = 5, closeResult = 0;
 }
 
+juce::String aboutMessage()
+{
+    const bool english = UserSettings::isEnglish();
+    return juce::String (Identity::pluginName) + " " + Identity::versionString
+           + juce::String::fromUTF8 (u8"  ·  Hornaviva") + "\n\n"
+           + juce::String::fromUTF8 (english
+                                         ? "Multiband exciter and saturator: in each band, ADD adds harmonics to the "
+                                           "original and MELT runs it through the curve."
+                                         : u8"Excitador y saturador multibanda: en cada banda, AÑADIR suma armónicos "
+                                           u8"al original y FUNDIR la pasa entera por la curva.");
+}
+
 void showAboutPanel (TorvelContent& content)
 {
     if (content.aboutWindow != nullptr)
         return;
 
     const bool english = UserSettings::isEnglish();
-    const auto message =
-        juce::String (Identity::pluginName) + " " + Identity::versionString + juce::String::fromUTF8 (u8"  ·  Hornaviva") + "\n\n"
-        + juce::String::fromUTF8 (english ? "Multiband exciter and saturator: in each band, ADD adds harmonics to the "
-                                            "original and MELT runs it through the curve."
-                                          : u8"Excitador y saturador multibanda: en cada banda, AÑADIR suma armónicos al "
-                                            u8"original y FUNDIR la pasa entera por la curva.");
-
-    content.aboutWindow = std::make_unique<juce::AlertWindow> ("Torvel", message, juce::MessageBoxIconType::NoIcon, &content);
+    content.aboutWindow = std::make_unique<juce::AlertWindow> ("Torvel", aboutMessage(),
+                                                               juce::MessageBoxIconType::NoIcon, &content);
     auto& window = *content.aboutWindow;
     window.setLookAndFeel (&content.lookAndFeel);
     window.addButton (english ? "Themes" : "Temas", themesResult);

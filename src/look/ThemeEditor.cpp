@@ -147,8 +147,9 @@ bool ThemeEditor::save()
         return true;
     }
 
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, byLanguage ("Tema", "Theme"),
-                                            byLanguage ("No se pudo guardar el tema.", "The theme could not be saved."));
+    juce::AlertWindow::showMessageBoxAsync (
+        juce::MessageBoxIconType::WarningIcon, byLanguage ("Tema", "Theme"),
+        byLanguage ("No se pudo guardar el tema.", "The theme could not be saved."));
     return false;
 }
 
@@ -215,20 +216,22 @@ void ThemeEditor::paint (juce::Graphics& g)
     g.setColour (themeColour (Role::panel));
     g.fillRoundedRectangle (box, 6.0f);
     g.setColour (themeColour (Role::placa));
-    g.drawRoundedRectangle (box.getX() + 0.5f, box.getY() + 0.5f, box.getWidth() - 1.0f, box.getHeight() - 1.0f, 6.0f, 1.0f);
+    g.drawRoundedRectangle (box.getX() + 0.5f, box.getY() + 0.5f, box.getWidth() - 1.0f, box.getHeight() - 1.0f, 6.0f,
+                            1.0f);
 
     const int bx = (int) box.getX(), by = (int) box.getY();
     g.setColour (themeColour (Role::texto));
     g.setFont (boldFont (15.0f));
-    g.drawText (byLanguage ("TEMA PROPIO", "CUSTOM THEME"), bx + 20, by + 14, 300, 20, juce::Justification::centredLeft, true);
+    g.drawText (byLanguage ("TEMA PROPIO", "CUSTOM THEME"), bx + 20, by + 14, 300, 20, juce::Justification::centredLeft,
+                true);
 
     g.setColour (themeColour (Role::rotulos));
     g.setFont (boldFont (11.0f));
     for (int i = 0; i < numRoles; ++i)
     {
         const auto s = swatches[(size_t) i]->getBounds();
-        g.drawText (byLanguage (roleInfo (i).nameEs, roleInfo (i).nameEn), s.getRight() + 10, s.getY(), 140, s.getHeight(),
-                    juce::Justification::centredLeft, true);
+        g.drawText (byLanguage (roleInfo (i).nameEs, roleInfo (i).nameEn), s.getRight() + 10, s.getY(), 140,
+                    s.getHeight(), juce::Justification::centredLeft, true);
     }
     g.drawText (byLanguage ("NOMBRE", "NAME"), bx + 20, by + 206, 80, 24, juce::Justification::centredLeft, true);
 
@@ -251,7 +254,6 @@ juce::String windowTitle (juce::Component& content)
 
 VentanaTema::VentanaTema (ThemeEditor& editor, juce::Component& pluginContent)
     : juce::DocumentWindow (windowTitle (pluginContent), juce::Colours::black, juce::DocumentWindow::closeButton, true)
-    , content (&pluginContent)
 {
     setUsingNativeTitleBar (true);
     setResizable (false, false);
@@ -261,9 +263,14 @@ VentanaTema::VentanaTema (ThemeEditor& editor, juce::Component& pluginContent)
     setContentNonOwned (&editor, true);
 
     const auto pluginWindow = pluginContent.getTopLevelComponent()->getScreenBounds();
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (pluginWindow);
-    const auto userArea = display != nullptr ? display->userArea : pluginWindow;
-    setBounds (placement (pluginWindow, { getWidth(), getHeight() }, userArea));
+    juce::Array<juce::Rectangle<int>> totalAreas, userAreas;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+    {
+        totalAreas.add (display.totalArea);
+        userAreas.add (display.userArea);
+    }
+    setBounds (
+        placement (pluginWindow, { getWidth(), getHeight() }, userAreaFor (pluginWindow, totalAreas, userAreas)));
 
     setVisible (true);
     matchBackground();
@@ -292,13 +299,36 @@ juce::Rectangle<int> VentanaTema::placement (juce::Rectangle<int> r, juce::Point
     return window.constrainedWithin (area);
 }
 
+juce::Rectangle<int> VentanaTema::userAreaFor (juce::Rectangle<int> r,
+                                               const juce::Array<juce::Rectangle<int>>& totalAreas,
+                                               const juce::Array<juce::Rectangle<int>>& userAreas)
+{
+    int bestArea = 0;
+    auto result = r;
+    for (int i = 0; i < juce::jmin (totalAreas.size(), userAreas.size()); ++i)
+    {
+        const auto overlap = totalAreas[i].getIntersection (r);
+        const int area = overlap.getWidth() * overlap.getHeight();
+        if (area > bestArea)
+        {
+            bestArea = area;
+            result = userAreas[i];
+        }
+    }
+    return result;
+}
+
 void VentanaTema::matchBackground()
 {
+    auto* content = getContentComponent();
     if (content == nullptr || content->getWidth() <= 8)
         return;
 
-    const auto pixel = content->createComponentSnapshot ({ 14, content->getHeight() / 2, 1, 1 }, false, 1.0f)
-                           .getPixelAt (0, 0);
+    // The pixel at (14, height / 2), taken from the middle of a 3 × 3 snapshot: the renderer
+    // leaves a shape's edge coverage at a 1 × 1 image's border, so a single-pixel snapshot of a
+    // filled shape is never quite opaque.
+    const auto pixel =
+        content->createComponentSnapshot ({ 13, content->getHeight() / 2 - 1, 3, 3 }, false, 1.0f).getPixelAt (1, 1);
     if (pixel.isOpaque() && pixel != getBackgroundColour())
     {
         setBackgroundColour (pixel);

@@ -88,18 +88,22 @@ public:
 
     void closeButtonPressed() override;
 
-    // Where a window of this size goes beside the plug-in window's rectangle, inside the
-    // display's user area.
+    // Where a window of this size goes beside the plug-in window's rectangle: to its right, else
+    // to its left, else over its bottom-right corner, always inside the display's user area.
     static juce::Rectangle<int> placement (juce::Rectangle<int> pluginWindow, juce::Point<int> size,
                                            juce::Rectangle<int> userArea);
 
-    // Takes the content's background once (at opening and every 250 ms).
+    // The user area of the display that shows most of the plug-in window, among the displays'
+    // total and user areas; the window's own rectangle when it lies on no display.
+    static juce::Rectangle<int> userAreaFor (juce::Rectangle<int> pluginWindow,
+                                             const juce::Array<juce::Rectangle<int>>& totalAreas,
+                                             const juce::Array<juce::Rectangle<int>>& userAreas);
+
+    // Takes the editor's box colour for the frame (at opening and every 250 ms).
     void matchBackground();
 
 private:
     void timerCallback() override { matchBackground(); }
-
-    juce::Component::SafePointer<juce::Component> content;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VentanaTema)
 };

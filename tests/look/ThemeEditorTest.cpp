@@ -1,0 +1,470 @@
+// The theme editor in its window beside the plug-in window: the name it proposes, saving and
+// cancelling through real clicks, the live picker previewing in both windows, the warning on a
+// failed save, where the window opens, and theme files that a second process loads.
+
+#include "look/ThemeEditor.h"
+#include "core/UserSettings.h"
+#include "look/ThemeState.h"
+#include "support/PeerInput.h"
+#include "support/ScopedHome.h"
+#include "support/WindowDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ThemeWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UserSettings::forgetCachedValues();
+        UserSettings::setEnglish (true);
+    }
+
+    void TearDown() override
+    {
+        for (auto* alert : PeerInput::windowsOf<juce::AlertWindow>())
+            alert->exitModalState (0);
+        for (auto* box : PeerInput::windowsOf<juce::CallOutBox>())
+            box->dismiss();
+        driver.reset();
+        runPendingMessages (20);
+        loadSavedTheme();
+        UserSettings::forgetCachedValues();
+    }
+
+    // The plug-in window, then the theme window as menu item 400 opens it.
+    ThemeEditor& openEditor()
+    {
+        if (driver == nullptr)
+            driver = std::make_unique<WindowDriver> (processor);
+        openThemeEditor (content());
+        runPendingMessages (10);
+        return *content().themeEditor;
+    }
+
+    TorvelContent& content() { return driver->content(); }
+    fam::VentanaTema* window() { return content().themeWindow.get(); }
+
+    static void storeThemeId (const juce::String& id)
+    {
+        UserSettings::writeSetting (UserSettings::applicationName, UserSettings::themeKey, id);
+    }
+
+    static juce::String storedThemeId()
+    {
+        return UserSettings::openSettings (UserSettings::applicationName)->getValue (UserSettings::themeKey, "<none>");
+    }
+
+    static Theme themeOf (std::array<juce::uint32, numRoles> argb, const juce::String& name = {})
+    {
+        Theme t;
+        t.name = name;
+        for (int r = 0; r < numRoles; ++r)
+            t.colours[(size_t) r] = juce::Colour (argb[(size_t) r]);
+        return t;
+    }
+
+    static std::array<juce::uint32, numRoles> colours()
+    {
+        std::array<juce::uint32, numRoles> c {};
+        for (int r = 0; r < numRoles; ++r)
+            c[(size_t) r] = themeColour ((Role) r).getARGB();
+        return c;
+    }
+
+    static std::array<juce::uint32, numRoles> coloursOf (const Theme& t)
+    {
+        std::array<juce::uint32, numRoles> c {};
+        for (int r = 0; r < numRoles; ++r)
+            c[(size_t) r] = t.colours[(size_t) r].getARGB();
+        return c;
+    }
+
+    static void typeName (ThemeEditor& editor, const juce::String& text)
+    {
+        auto& field = editor.getNameField();
+        field.selectAll();
+        field.insertTextAtCaret (text);
+    }
+
+    // A pixel of the plug-in window's output panel, left of its knobs (from the middle of a
+    // small snapshot: the renderer blurs a shape's edge at the border of a one-pixel image).
+    juce::Colour pluginPanelPixel()
+    {
+        return content().createComponentSnapshot ({ 749, 499, 3, 3 }, false).getPixelAt (1, 1);
+    }
+
+    ScopedHome home;
+    TorvelAudioProcessor processor;
+    std::unique_ptr<WindowDriver> driver;
+};
+
+TEST_F (ThemeWindow, OpensBesideThePluginWindowWithTheCurrentThemesName)
+{
+    writeThemeFile (themeOf (familyTheme (4).colours, "Evening"), themesFolder().getChildFile ("Dusk.hvtema"));
+
+    struct Case
+    {
+        const char* storedId;
+        bool english;
+        const char* name;
+        juce::StringArray buttons; // Folder, Cancel, Save
+    };
+    const Case cases[] = {
+        { "", true, "My theme", { "FOLDER", "CANCEL", "SAVE" } },
+        { "", false, "Mi tema", { "CARPETA", "CANCELAR", "GUARDAR" } },
+        { "familia:jade", true, "Jade", { "FOLDER", "CANCEL", "SAVE" } },
+        { "familia:hielo", false, "Hielo", { "CARPETA", "CANCELAR", "GUARDAR" } },
+        { "Dusk.hvtema", true, "Dusk", { "FOLDER", "CANCEL", "SAVE" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.storedId + juce::String (c.english ? " English" : " Spanish"));
+        UserSettings::setEnglish (c.english);
+        storeThemeId (c.storedId);
+        driver.reset();
+        auto& editor = openEditor();
+
+        EXPECT_EQ (editor.getNameField().getText(), juce::String (c.name));
+        juce::StringArray buttons;
+        for (auto* b : { &editor.getFolderButton(), &editor.getCancelButton(), &editor.getSaveButton() })
+            buttons.add (b->getButtonText());
+        EXPECT_EQ (buttons, c.buttons);
+        EXPECT_TRUE (editor.getSaveButton().getToggleState());
+        EXPECT_EQ (coloursOf (editor.getTheme()), colours());
+        for (int i = 0; i < numRoles; ++i)
+            EXPECT_EQ (editor.getSwatch (i).colour, themeColour ((Role) i));
+
+        ASSERT_NE (window(), nullptr);
+        EXPECT_EQ (window()->getName(), juce::String ("Torvel")) << "named after the plug-in the window belongs to";
+        EXPECT_EQ (window()->getContentComponent(), &editor);
+        EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 440, 300));
+        EXPECT_TRUE (window()->isAlwaysOnTop());
+        EXPECT_TRUE (window()->isUsingNativeTitleBar());
+        EXPECT_FALSE (window()->isResizable());
+        EXPECT_TRUE (window()->isOnDesktop() && window()->isVisible());
+        EXPECT_EQ (&editor.getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
+
+        // Where it opens: the rule applied to this plug-in window on this display.
+        const auto plugin = driver->window().getScreenBounds();
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (plugin);
+        ASSERT_NE (display, nullptr);
+        EXPECT_EQ (
+            window()->getScreenBounds(),
+            fam::VentanaTema::placement (plugin, { window()->getWidth(), window()->getHeight() }, display->userArea));
+
+        // The box cannot be dragged out of a window of its own size.
+        PeerInput::drag (editor, { 10.0f, 150.0f }, { 60.0f, 190.0f });
+        EXPECT_EQ (editor.boxBounds(), juce::Rectangle<int> (0, 0, 440, 300));
+        EXPECT_EQ (editor.getSwatch (0).getBounds(), juce::Rectangle<int> (20, 50, 44, 26));
+    }
+}
+
+TEST_F (ThemeWindow, TypedNamesSaveUnderTheSanitisedName)
+{
+    struct Case
+    {
+        const char* typed;
+        bool english;
+        const char* fileName;
+    };
+    const Case cases[] = {
+        { "  Night/Sky:Blue.  ", true, "NightSkyBlue.hvtema" },
+        { "Warm \"bus\" #2?", true, "Warm bus 2.hvtema" },
+        { "", true, "My theme.hvtema" },
+        { "/:*?.", false, "Mi tema.hvtema" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        UserSettings::setEnglish (c.english);
+        auto& editor = openEditor();
+        editor.setColour (3, juce::Colour (0xff123456));
+        typeName (editor, c.typed);
+
+        PeerInput::click (editor.getSaveButton());
+        runPendingMessages (10);
+        EXPECT_EQ (window(), nullptr) << "a successful save closes the window";
+        EXPECT_EQ (content().themeEditor, nullptr);
+        EXPECT_TRUE (PeerInput::windowsOf<juce::AlertWindow>().empty());
+
+        const auto file = themesFolder().getChildFile (c.fileName);
+        const auto saved = readThemeFile (file);
+        ASSERT_TRUE (saved.has_value());
+        EXPECT_EQ (saved->name, file.getFileNameWithoutExtension());
+        EXPECT_EQ (saved->colours[3], juce::Colour (0xff123456));
+        EXPECT_EQ (currentThemeId(), juce::String (c.fileName));
+        EXPECT_EQ (storedThemeId(), juce::String (c.fileName));
+        EXPECT_EQ (themeColour (Role::acento), juce::Colour (0xff123456));
+        EXPECT_EQ (content().appliedThemeGeneration, (std::int64_t) themeGeneration()) << "the window refreshes";
+        EXPECT_TRUE (listThemeFiles().contains (file));
+        file.deleteFile();
+    }
+}
+
+TEST_F (ThemeWindow, ASixtyCharacterNameBecomesCurrentButIsRefusedByTheNextLoad)
+{
+    auto& editor = openEditor();
+    editor.setColour (0, juce::Colour (0xff204060));
+    typeName (editor, juce::String::repeatedString ("abcdefghij", 7));
+    EXPECT_EQ (editor.getNameField().getText().length(), 60) << "the field takes no more";
+
+    editor.save();
+    const auto fileName = juce::String::repeatedString ("abcdefghij", 6) + ".hvtema";
+    EXPECT_EQ (fileName.length(), 67);
+    EXPECT_TRUE (themesFolder().getChildFile (fileName).existsAsFile());
+    EXPECT_EQ (currentThemeId(), fileName);
+    EXPECT_EQ (themeColour (Role::fondo), juce::Colour (0xff204060));
+
+    loadSavedTheme();
+    EXPECT_EQ (currentThemeId(), juce::String());
+    EXPECT_EQ (colours(), coloursOf (factoryTheme()));
+    EXPECT_EQ (storedThemeId(), fileName) << "the stale id stays in the settings";
+}
+
+TEST_F (ThemeWindow, ThePickerPreviewsInBothWindowsWithoutStoringAnything)
+{
+    storeThemeId ("familia:jade");
+    auto& editor = openEditor();
+    ASSERT_NE (window(), nullptr);
+    EXPECT_EQ (window()->getBackgroundColour(), juce::Colour (familyTheme (0).colours[1])) << "matched at opening";
+    const auto generation = themeGeneration();
+
+    PeerInput::click (editor.getSwatch (1)); // the panel colour
+    runPendingMessages (20);
+    const auto boxes = PeerInput::windowsOf<juce::CallOutBox>();
+    ASSERT_EQ (boxes.size(), 1u);
+    juce::ColourSelector* picker = nullptr;
+    for (auto* child : boxes[0]->getChildren())
+        if (auto* selector = dynamic_cast<juce::ColourSelector*> (child))
+            picker = selector;
+    ASSERT_NE (picker, nullptr);
+    EXPECT_EQ (picker->getLocalBounds(), juce::Rectangle<int> (0, 0, 260, 300));
+    EXPECT_EQ (picker->getCurrentColour(), juce::Colour (familyTheme (0).colours[1]));
+    EXPECT_TRUE (boxes[0]->getScreenBounds().intersects (editor.getSwatch (1).getScreenBounds().expanded (30)))
+        << "it points at the swatch";
+
+    // The user drags in the picker.
+    const juce::Colour picked (0xff3a1f5c);
+    picker->setCurrentColour (picked, juce::sendNotification);
+    const auto changed = juce::Time::getMillisecondCounter();
+    runPendingMessages (5);
+    EXPECT_EQ (themeColour (Role::panel), picked);
+    EXPECT_EQ (editor.getSwatch (1).colour, picked);
+    EXPECT_EQ (pluginPanelPixel(), picked) << "the plug-in window shows it";
+    EXPECT_EQ (themeGeneration(), generation) << "a preview is not a theme change";
+    EXPECT_EQ (currentThemeId(), juce::String ("familia:jade"));
+    EXPECT_EQ (storedThemeId(), juce::String ("familia:jade"));
+
+    // The frame follows at the window's next 250 ms tick.
+    while (window()->getBackgroundColour() != picked && juce::Time::getMillisecondCounter() - changed < 1000)
+        runPendingMessages (5);
+    EXPECT_EQ (window()->getBackgroundColour(), picked);
+    EXPECT_LE ((int) (juce::Time::getMillisecondCounter() - changed), 250 + 100) << "within one tick (and some slack)";
+
+    // Cancelled with the picker still open: a later change in the picker reaches nothing.
+    editor.cancel();
+    runPendingMessages (5);
+    EXPECT_EQ (content().themeEditor, nullptr);
+    EXPECT_EQ (colours(), familyTheme (0).colours);
+    if (! PeerInput::windowsOf<juce::CallOutBox>().empty())
+    {
+        picker->setCurrentColour (juce::Colour (0xff00ff00), juce::sendNotification);
+        runPendingMessages (5);
+        EXPECT_EQ (colours(), familyTheme (0).colours);
+    }
+}
+
+TEST_F (ThemeWindow, CancelAndTheCloseButtonRestoreTheStoredTheme)
+{
+    storeThemeId ("familia:jade");
+    for (const bool closeButton : { false, true })
+    {
+        SCOPED_TRACE (closeButton ? "the window's close button" : "CANCEL");
+        auto& editor = openEditor();
+        for (int i = 0; i < numRoles; ++i)
+            editor.setColour (i, juce::Colour (0xff101010 + (juce::uint32) i));
+        EXPECT_EQ (themeColour (Role::texto), juce::Colour (0xff101015));
+        content().appliedThemeGeneration = -1;
+
+        if (closeButton)
+            window()->getPeer()->handleUserClosingWindow();
+        else
+            PeerInput::click (editor.getCancelButton());
+        runPendingMessages (5);
+
+        EXPECT_EQ (window(), nullptr);
+        EXPECT_EQ (content().themeEditor, nullptr);
+        EXPECT_EQ (colours(), familyTheme (0).colours);
+        EXPECT_EQ (currentThemeId(), juce::String ("familia:jade"));
+        EXPECT_EQ (storedThemeId(), juce::String ("familia:jade"));
+        EXPECT_EQ (content().appliedThemeGeneration, (std::int64_t) themeGeneration());
+    }
+}
+
+TEST_F (ThemeWindow, SavingOverAnExistingThemeReplacesItWithoutAsking)
+{
+    const auto file = themesFolder().getChildFile ("Dusk.hvtema");
+    ASSERT_TRUE (writeThemeFile (themeOf (familyTheme (4).colours, "Dusk"), file));
+    storeThemeId ("Dusk.hvtema");
+
+    auto& editor = openEditor();
+    EXPECT_EQ (editor.getNameField().getText(), juce::String ("Dusk"));
+    editor.setColour (5, juce::Colour (0xffeeddcc));
+    PeerInput::click (editor.getSaveButton());
+
+    EXPECT_TRUE (PeerInput::windowsOf<juce::AlertWindow>().empty()) << "no question";
+    EXPECT_EQ (window(), nullptr);
+    auto expected = familyTheme (4).colours;
+    expected[5] = 0xffeeddcc;
+    EXPECT_EQ (coloursOf (*readThemeFile (file)), expected);
+    EXPECT_EQ (listThemeFiles().size(), 1);
+    EXPECT_EQ (currentThemeId(), juce::String ("Dusk.hvtema"));
+}
+
+TEST_F (ThemeWindow, AFailedSaveWarnsAndKeepsTheWindowOpen)
+{
+    // A file where the themes folder's parent would have to be.
+    const auto blocker = themesFolder().getParentDirectory();
+    blocker.getParentDirectory().createDirectory();
+    ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
+    storeThemeId ("familia:jade");
+
+    for (const bool english : { true, false })
+    {
+        SCOPED_TRACE (english ? "English" : "Spanish");
+        UserSettings::setEnglish (english);
+        auto& editor = openEditor();
+        editor.setColour (1, juce::Colour (0xff445566));
+        PeerInput::click (editor.getSaveButton());
+        runPendingMessages (10);
+
+        const auto alerts = PeerInput::windowsOf<juce::AlertWindow>();
+        ASSERT_EQ (alerts.size(), 1u);
+        EXPECT_EQ (alerts[0]->getName(), juce::String (english ? "Theme" : "Tema"));
+        EXPECT_EQ (alerts[0]->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+        EXPECT_EQ (alerts[0]->getNumButtons(), 1);
+
+        EXPECT_NE (window(), nullptr) << "the window stays open";
+        EXPECT_EQ (content().themeEditor.get(), &editor);
+        EXPECT_EQ (themeColour (Role::panel), juce::Colour (0xff445566)) << "the preview stays";
+        EXPECT_EQ (currentThemeId(), juce::String ("familia:jade"));
+        EXPECT_EQ (storedThemeId(), juce::String ("familia:jade"));
+
+        alerts[0]->exitModalState (0);
+        runPendingMessages (10);
+        EXPECT_TRUE (PeerInput::windowsOf<juce::AlertWindow>().empty());
+    }
+}
+
+TEST_F (ThemeWindow, ClosingThePluginWindowDeletesTheThemeWindowWithoutCancelling)
+{
+    storeThemeId ("familia:jade");
+    auto& editor = openEditor();
+    editor.setColour (1, juce::Colour (0xff445566));
+    juce::Component::SafePointer<fam::VentanaTema> themeWindow (window());
+    juce::Component::SafePointer<ThemeEditor> themeEditor (&editor);
+
+    driver.reset();
+    runPendingMessages (10);
+    EXPECT_EQ (themeWindow, nullptr);
+    EXPECT_EQ (themeEditor, nullptr);
+    EXPECT_EQ (themeColour (Role::panel), juce::Colour (0xff445566)) << "the preview stays until the next load";
+    EXPECT_EQ (storedThemeId(), juce::String ("familia:jade"));
+}
+
+TEST_F (ThemeWindow, TheFolderButtonCreatesTheFolderAndShowsIt)
+{
+    struct Reveal : SystemDialogs
+    {
+        explicit Reveal (juce::Array<juce::File>& r)
+            : revealed (r)
+        {
+        }
+        void revealFolder (const juce::File& folder) override { revealed.add (folder); }
+        juce::Array<juce::File>& revealed;
+    };
+    juce::Array<juce::File> revealed;
+    driver = std::make_unique<WindowDriver> (processor);
+    content().setSystemDialogs (std::make_unique<Reveal> (revealed));
+
+    auto& editor = openEditor();
+    ASSERT_FALSE (themesFolder().exists());
+    PeerInput::click (editor.getFolderButton());
+    EXPECT_TRUE (themesFolder().isDirectory());
+    ASSERT_EQ (revealed.size(), 1);
+    EXPECT_EQ (revealed[0], themesFolder());
+    EXPECT_NE (window(), nullptr);
+}
+
+// Rectangles on a 1920 × 1080 screen whose user area leaves out a 40-pixel bar at the bottom,
+// with a 440 × 300 theme window.
+TEST (ThemeWindowPlacement, BesideThePluginWindowAndAlwaysOnTheScreen)
+{
+    using R = juce::Rectangle<int>;
+    const R screen (0, 0, 1920, 1080), user (0, 0, 1920, 1040);
+    const R secondScreen (-1280, 0, 1280, 1024), secondUser (-1280, 30, 1280, 994); // to the left of the first
+
+    struct Case
+    {
+        const char* what;
+        R plugin, expected;
+    };
+    const Case cases[] = {
+        { "room on the right", { 100, 100, 1000, 672 }, { 1108, 472, 440, 300 } },
+        { "room only on the left", { 900, 100, 1000, 672 }, { 452, 472, 440, 300 } },
+        { "room on neither side: over the corner", { 300, 100, 1400, 672 }, { 1250, 462, 440, 300 } },
+        { "partly below and right of the screen", { 1700, 900, 1000, 672 }, { 1480, 740, 440, 300 } },
+        { "partly above the screen, partly on the second", { -300, -200, 1000, 672 }, { 708, 172, 440, 300 } },
+        { "on the second screen", { -1250, 200, 700, 470 }, { -542, 370, 440, 300 } },
+        { "on the second screen, no room beside it", { -1100, 200, 800, 538 }, { -750, 428, 440, 300 } },
+        { "straddling, more on the first screen", { -200, 300, 1000, 672 }, { 808, 672, 440, 300 } },
+        { "on no screen: its own rectangle", { 5000, 5000, 1000, 672 }, { 5550, 5362, 440, 300 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto area = fam::VentanaTema::userAreaFor (c.plugin, { screen, secondScreen }, { user, secondUser });
+        EXPECT_EQ (fam::VentanaTema::placement (c.plugin, { 440, 300 }, area), c.expected);
+    }
+
+    // A display smaller than the window: moved into it and shrunk to fit.
+    EXPECT_EQ (fam::VentanaTema::placement ({ 0, 0, 300, 200 }, { 440, 300 }, { 0, 0, 400, 250 }), R (0, 0, 400, 250));
+}
+
+// A theme the editor saved is read back by the model, and loads in another process whose
+// settings name it, as a second host would.
+TEST_F (ThemeWindow, SavedThemesLoadInASecondProcess)
+{
+    auto& editor = openEditor();
+    const std::array<juce::uint32, numRoles> picked { 0xff0a0b0c, 0xff1a1b1c, 0xff2a2b2c, 0xffd04050,
+                                                      0xfff0e0d0, 0xffe0e0e0, 0xff909090, 0xff803040 };
+    for (int i = 0; i < numRoles; ++i)
+        editor.setColour (i, juce::Colour (picked[(size_t) i]));
+    typeName (editor, juce::String::fromUTF8 (u8"Nocturno año"));
+    ASSERT_TRUE (editor.save());
+
+    const auto file = themesFolder().getChildFile (juce::String::fromUTF8 (u8"Nocturno año.hvtema"));
+    const auto readBack = readThemeFile (file);
+    ASSERT_TRUE (readBack.has_value());
+    EXPECT_EQ (readBack->name, juce::String::fromUTF8 (u8"Nocturno año"));
+    EXPECT_EQ (coloursOf (*readBack), picked);
+    EXPECT_EQ (listThemeFiles(), juce::Array<juce::File> { file });
+
+    juce::ChildProcess second; // inherits HOME, so it reads the same settings and themes folder
+    ASSERT_TRUE (second.start (TORVEL_THEME_READER));
+    const auto lines = juce::StringArray::fromLines (second.readAllProcessOutput().trim());
+    ASSERT_TRUE (second.waitForProcessToFinish (60000));
+    EXPECT_EQ (second.getExitCode(), 0u);
+
+    juce::StringArray expected { file.getFileName() };
+    for (auto argb : picked)
+        expected.add (colourToThemeText (juce::Colour (argb)));
+    EXPECT_EQ (lines, expected);
+}
+} // namespace
