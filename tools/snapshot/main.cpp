@@ -10,6 +10,7 @@
 #include "core/TorvelAudioProcessor.h"
 #include "core/UserSettings.h"
 #include "editor/TorvelAudioProcessorEditor.h"
+#include "look/ThemeEditor.h"
 #include "look/ThemeState.h"
 
 #include <juce_events/juce_events.h>
@@ -26,12 +27,15 @@ struct SnapshotOptions
     juce::String theme = "factory"; // factory, familia:ID or a theme file
     bool english = true;
     int scale = 1;
+    bool themeEditor = false; // also the theme editor, where its window opens beside the plug-in window
     std::vector<std::pair<juce::String, float>> settings;
     juce::String outputPath;
 };
 
-const char* const usage = "usage: torvel-snapshot [--theme factory|familia:ID|FILE.hvtema] [--lang en|es] "
-                          "[--scale 1|2] [--set ID=VALUE ...] OUTPUT.png\n";
+const char* const usage =
+    "usage: torvel-snapshot [--theme factory|familia:ID|FILE.hvtema] [--lang en|es] "
+    "[--scale 1|2] [--set ID=VALUE ...] [--theme-editor] OUTPUT.png\n"
+    "  --theme-editor   show the theme editor where its window opens, beside the plug-in window\n";
 
 std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::String& error)
 {
@@ -57,6 +61,8 @@ std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::Strin
                 return error = "--scale takes 1 or 2", std::nullopt;
             o.scale = scale.getIntValue();
         }
+        else if (arg == "--theme-editor")
+            o.themeEditor = true;
         else if (arg == "--set")
         {
             const auto setting = parseSetting (value(), error);
@@ -136,6 +142,28 @@ void feedDemo (TorvelAudioProcessor& processor, TorvelContent& content)
     }
     content.tick();
 }
+
+// The plug-in window with the theme editor beside it, as its window opens when there is room
+// on the right: 8 pixels apart, bottom edges aligned, the window's background matched to the
+// editor's panel colour. The space around them stays transparent.
+juce::Image withThemeEditor (const juce::Image& window, int scale)
+{
+    ThemeEditor editor;
+    editor.setSize (ThemeEditor::boxWidth, ThemeEditor::boxHeight);
+    const auto panel = editor.createComponentSnapshot (editor.getLocalBounds(), true, (float) scale);
+
+    const int gap = 8 * scale;
+    juce::Image result (juce::Image::ARGB, window.getWidth() + gap + panel.getWidth(),
+                        juce::jmax (window.getHeight(), panel.getHeight()), true);
+    juce::Graphics g (result);
+    g.drawImageAt (window, 0, 0);
+    const juce::Rectangle<int> area (window.getWidth() + gap, window.getHeight() - panel.getHeight(), panel.getWidth(),
+                                     panel.getHeight());
+    g.setColour (themeColour (Role::panel));
+    g.fillRect (area);
+    g.drawImageAt (panel, area.getX(), area.getY());
+    return result;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -170,7 +198,9 @@ int main (int argc, char** argv)
     feedDemo (processor, editor->getContent());
     editor->setSize (TorvelContent::canvasWidth * options->scale, TorvelContent::canvasHeight * options->scale);
 
-    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    if (options->themeEditor)
+        image = withThemeEditor (image, options->scale);
     const juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile (options->outputPath);
     output.deleteFile();
     juce::FileOutputStream stream (output);
