@@ -53,6 +53,3 @@ function(torvel_add_version_resources)
     endforeach()
 endfunction()
 cmake_language(DEFER CALL torvel_add_version_resources)
-
-# The module users install carries no symbol table (half its size).
-string(APPEND CMAKE_MODULE_LINKER_FLAGS_RELEASE " -s")

@@ -120,6 +120,58 @@ if x86_64-w64-mingw32-objdump -p "$module" | grep -Ei 'DLL Name: (libgcc|libstdc
     exit 1
 fi
 
+# The module must run on any x86-64 processor (SSE2). Instructions beyond that are allowed
+# only in functions of objects compiled for a wider instruction set on purpose (kernels
+# chosen at run time), and only in functions that no other object defines too: the linker
+# keeps one copy of an inline function, and a wide copy would then serve every caller.
+check_instruction_sets() {
+    local work="$build/isa-check"
+    rm -rf "$work" && mkdir -p "$work"
+
+    # (tzcnt is left out: compilers emit it for baseline code, where it runs as bsf.)
+    x86_64-w64-mingw32-objdump -d --no-show-raw-insn "$module" | awk '
+        /^[0-9a-f]+ <.*>:$/ { name = substr($2, 2, length($2) - 3); next }
+        {
+            n = split($0, part, "\t"); if (n < 2) next
+            split(part[2], word, " "); m = word[1]
+            if (part[2] ~ /%[yz]mm|%k[0-7]/ || (m ~ /^v/ && m !~ /^ver[rw]$/) ||
+                m ~ /^((addsub|hadd|hsub)p[sd]|lddqu|movddup|movshdup|movsldup)$/ ||
+                m ~ /^(pshufb|palignr|ph(add|sub)(w|d|sw)|pmaddubsw|pmulhrsw|psign[bwd]|pabs[bwd])$/ ||
+                m ~ /^(blendv?p[sd]|pblendvb|pblendw|dpp[sd]|extractps|insertps|movntdqa|mpsadbw|packusdw)$/ ||
+                m ~ /^(pcmpeqq|ptest|round[ps][sd]|phminposuw|pextr[bdq]|pinsr[bdq]|pmovsx..|pmovzx..|pmuldq|pmulld)$/ ||
+                m ~ /^(pmaxs[bd]|pmaxu[wd]|pmins[bd]|pminu[wd]|pcmpestr[im]|pcmpistr[im]|pcmpgtq|crc32[bwlq]?)$/ ||
+                m ~ /^(popcnt|lzcnt|andn|bextr|blsi|blsmsk|blsr|bzhi|pdep|pext|rorx|sarx|shlx|shrx|mulx|adcx|adox|movbe)[wlq]?$/)
+                wide[name] = 1
+        }
+        END { for (f in wide) print f }' | sort >"$work/wide-functions"
+
+    # Objects compiled for a wider instruction set, and every object of the module.
+    awk '/^build [^ ]*\.obj: CXX_COMPILER__Torvel/ { obj = $2; sub(/:$/, "", obj) }
+         /^  FLAGS = / && obj != "" { if ($0 ~ / -m(avx|fma|bmi|sse3|ssse3|sse4|popcnt|lzcnt|f16c)|-march=/) print obj; obj = "" }' \
+        "$build/build.ninja" | sort -u >"$work/wide-objects"
+    find "$build/CMakeFiles/Torvel.dir" "$build/CMakeFiles/Torvel_VST3.dir" -name '*.obj' |
+        sed "s|^$build/||" | sort >"$work/all-objects"
+    comm -23 "$work/all-objects" "$work/wide-objects" >"$work/baseline-objects"
+
+    defined() { (cd "$build" && x86_64-w64-mingw32-nm --defined-only -j $(cat "$1") 2>/dev/null) | sort -u; }
+    : >"$work/wide-symbols"
+    [[ -s $work/wide-objects ]] && defined "$work/wide-objects" >"$work/wide-symbols"
+    defined "$work/baseline-objects" >"$work/baseline-symbols"
+
+    local stray shared
+    stray="$(comm -23 "$work/wide-functions" "$work/wide-symbols")"
+    shared="$(comm -12 "$work/wide-functions" "$work/baseline-symbols")"
+    echo "instructions beyond SSE2: $(wc -l <"$work/wide-functions") functions," \
+        "all from $(wc -l <"$work/wide-objects") object(s) built for them: $(tr '\n' ' ' <"$work/wide-objects")"
+    if [[ -n $stray || -n $shared ]]; then
+        echo "Torvel.vst3 would not run on every x86-64 processor:" >&2
+        [[ -n $stray ]] && echo "$stray" | x86_64-w64-mingw32-c++filt | sed 's/^/  not from a wide object: /' >&2
+        [[ -n $shared ]] && echo "$shared" | x86_64-w64-mingw32-c++filt | sed 's/^/  also defined by baseline code: /' >&2
+        exit 1
+    fi
+}
+check_instruction_sets
+
 # --- Tests under Wine -----------------------------------------------------------------
 # Wine keeps its prefix in the build folder and sees a home folder of its own there, so
 # its user folders (Documents, AppData) are plain folders inside the prefix and nothing
@@ -150,9 +202,14 @@ HOME="$build/wine/home" xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
 tested=$SECONDS
 
 # --- Package --------------------------------------------------------------------------
+# The bundle as Windows hosts expect it, its module without the symbol table (half its size).
 zipfile="$build/Torvel-$version-windows-x64.zip"
-rm -f "$zipfile"
-(cd "$(dirname "$bundle")" && zip -qr -X "$zipfile" Torvel.vst3)
+staging="$build/package"
+rm -rf "$staging" "$zipfile"
+mkdir -p "$staging"
+cp -r "$bundle" "$staging/"
+x86_64-w64-mingw32-strip --strip-all "$staging/Torvel.vst3/Contents/x86_64-win/Torvel.vst3"
+(cd "$staging" && zip -qr -X "$zipfile" Torvel.vst3)
 
 echo
 echo "Windows VST3 bundle: $bundle"

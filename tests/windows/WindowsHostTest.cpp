@@ -246,6 +246,33 @@ size_t coloursShownBy (HWND window)
     return colours.size();
 }
 
+// The faces the framework asks the system for on Windows, and what the system gives: text
+// is drawn through GDI, which substitutes a face it does not have.
+TEST (WindowsText, DefaultFacesResolveToAnInstalledFont)
+{
+    for (const auto& name : { juce::Font::getDefaultSansSerifFontName(), juce::Font::getDefaultMonospacedFontName() })
+    {
+        SCOPED_TRACE (name);
+        HDC dc = CreateCompatibleDC (nullptr);
+        HFONT font = CreateFontW (-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                  CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, name.toWideCharPointer());
+        ASSERT_NE (font, nullptr);
+        auto* old = SelectObject (dc, font);
+        wchar_t face[LF_FACESIZE] {};
+        const int length = GetTextFaceW (dc, LF_FACESIZE, face);
+        SIZE extent {};
+        GetTextExtentPoint32W (dc, L"Torvel", 6, &extent);
+        SelectObject (dc, old);
+        DeleteObject (font);
+        DeleteDC (dc);
+
+        std::cout << "[ measured ] " << name << " is drawn with " << juce::String (face) << ", \"Torvel\" at 13 px is "
+                  << extent.cx << " px wide\n";
+        EXPECT_GT (length, 0);
+        EXPECT_GT (extent.cx, 0);
+    }
+}
+
 TEST_F (WindowsModule, EditorOpensInAWindowAndCloses)
 {
     auto instance = load();
