@@ -38,7 +38,9 @@ juce::Array<juce::File> listPresets (const juce::File& folder)
 
 juce::File withPresetExtension (const juce::File& chosen)
 {
-    return chosen.hasFileExtension (extension) ? chosen : chosen.withFileExtension (extension);
+    // Exactly ".tvpreset": the folder is listed with a pattern that is case-sensitive where file
+    // names are, so a "Drums.TVPRESET" would be saved and then never shown.
+    return chosen.getFileExtension() == extension ? chosen : chosen.withFileExtension (extension);
 }
 
 juce::File proposedSaveFile (const juce::File& folder, const juce::String& presetName)

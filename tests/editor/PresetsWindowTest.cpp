@@ -71,6 +71,7 @@ protected:
     {
         driver = std::make_unique<WindowDriver> (processor);
         content().setSystemDialogs (std::make_unique<RecordingDialogs> (dialogs));
+        content().tick(); // the header shows the preset's name from the first tick on
     }
 
     void closeWindow()
@@ -275,6 +276,7 @@ TEST_F (PresetsWindow, SavedFilesTakeThePresetExtensionAndAppearInTheNextMenu)
         { "Drums.txt", "Preset.tvpreset" },
         { "Drums", "Drums.tvpreset" },
         { "Drums.tvpreset", "Drums.tvpreset" },
+        { "Drums.TVPRESET", "Drums.tvpreset" },
     };
 
     openWindow();
@@ -376,9 +378,10 @@ TEST_F (PresetsWindow, AnswersAfterTheWindowClosedDoNothing)
     openMenu();
     auto before = values();
     closeWindow();
-    // The framework closes a menu whose button is gone at the next mouse movement over it;
-    // until then a choice in it reaches a window that no longer exists, and must do nothing.
-    ASSERT_TRUE (OpenMenu::choose ("Warm bus"));
+    // The framework closes a menu whose window has gone (its result, 0, then reaches nothing),
+    // but not always at once; a choice made in it meanwhile must reach nothing either.
+    if (OpenMenu::isOpen())
+        OpenMenu::choose ("Warm bus");
     runPendingMessages (20);
     EXPECT_FALSE (OpenMenu::isOpen());
     EXPECT_EQ (values(), before);
