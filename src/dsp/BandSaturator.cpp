@@ -210,8 +210,29 @@ void BandSaturator::process (const Run& run, StereoPair* processedOut, StereoPai
     if (streams > 0)
         simd::kernels().residueIntegrals (setupOf (add), streamInput, streamIntegral, streams * stride);
 
-    // 2. Each processed slot, sample by sample: the harmonics and the fundamental MELT removes.
-    for (int slot = 0; slot < maxChannels; ++slot)
+    // 2. Each processed slot: the harmonics and the fundamental MELT removes. Usually the whole
+    //    run is heated with ADD and MELT shares that neither start nor stop: then every step is
+    //    a plain array operation. Otherwise sample by sample.
+    bool steady = add.drive >= 1.0e-9;
+    for (int i = 0; i < n && steady; ++i)
+        steady = run.calorDb[i] > 0.0 && (run.fundir[i] < 1.0) == (run.fundir[0] < 1.0)
+                 && (run.fundir[i] > 0.0) == (run.fundir[0] > 0.0);
+    if (steady)
+    {
+        for (int slot = 0; slot < maxChannels; ++slot)
+            if (run.processed[slot])
+                processSteadySlot (run, slot, streamInput + addStream[slot] * stride,
+                                   streamIntegral + addStream[slot] * stride, streamInput + meltStream[slot] * stride,
+                                   streamIntegral + meltStream[slot] * stride);
+            else
+            {
+                restCurves (slot);
+                for (int i = 0; i < n; ++i)
+                    harmonics[slot][i] = fundamentalCut[slot][i] = 0.0;
+            }
+    }
+
+    for (int slot = 0; slot < maxChannels && ! steady; ++slot)
     {
         if (! run.processed[slot])
         {
@@ -306,6 +327,100 @@ void BandSaturator::process (const Run& run, StereoPair* processedOut, StereoPai
         const StereoPair reference = z + (gain * z - z) * modeFade;
         processedOut[i] = StereoPair::select (useProcessed, processed, z);
         referenceOut[i] = StereoPair::select (useProcessed, reference, z);
+    }
+}
+
+// One slot of a run in which every sample is heated and the ADD and MELT shares neither start
+// nor stop: the same steps as the sample-by-sample walk, one array at a time. in and integral
+// hold the previous input and its antiderivative first, then one value per sample.
+void BandSaturator::processSteadySlot (const Run& run, int slot, const double* addIn, const double* addIntegral,
+                                       const double* meltIn, const double* meltIntegral) noexcept
+{
+    const int n = run.length;
+    const double d = add.drive;
+    const bool doAdd = run.fundir[0] < 1.0;
+    const bool doMelt = run.fundir[0] > 0.0;
+    auto& s = slots[slot];
+    double* h = harmonics[slot];
+    double* cut = fundamentalCut[slot];
+
+    // The antialiased residue of one stream; the midpoint and first-sample cases are gathered
+    // and evaluated together afterwards.
+    int pending = 0;
+    const auto antialiasStream = [&] (const double* in, const double* integral, bool wasValid, double* out)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            if (i > 0 || wasValid)
+            {
+                const double delta = in[i + 1] - in[i];
+                if (std::abs (delta * d) > 1.0e-4)
+                {
+                    out[i] = (integral[i + 1] - integral[i]) / delta;
+                    continue;
+                }
+                pendingArgument[pending] = d * 0.5 * (in[i] + in[i + 1]);
+            }
+            else
+            {
+                pendingArgument[pending] = d * in[i + 1];
+            }
+            pendingTarget[pending++] = out + i;
+        }
+    };
+
+    if (doAdd)
+    {
+        antialiasStream (addIn, addIntegral, s.add.valid, addResidue);
+        addMean[0] = 0.5 * (addIn[1] + s.previousAddInput);
+        for (int i = 1; i < n; ++i)
+            addMean[i] = 0.5 * (addIn[i + 1] + addIn[i]);
+        s.add.previousInput = s.previousAddInput = addIn[n];
+        s.add.valid = true;
+    }
+    else
+    {
+        s.add = {};
+        s.previousAddInput = 0.0;
+    }
+
+    if (doMelt)
+    {
+        antialiasStream (meltIn, meltIntegral, s.melt.valid, meltResidue);
+        meltMean[0] = 0.5 * (meltIn[1] + s.previousMeltInput);
+        for (int i = 1; i < n; ++i)
+            meltMean[i] = 0.5 * (meltIn[i + 1] + meltIn[i]);
+        s.melt.previousInput = s.previousMeltInput = meltIn[n];
+        s.melt.valid = true;
+        for (int i = 0; i < n; ++i)
+            meltGains[i] = gainRow.at (std::min (lane (run.envelope[i], slot) * d, 64.0));
+    }
+    else
+    {
+        s.melt = {};
+        s.previousMeltInput = 0.0;
+    }
+
+    if (pending > 0)
+    {
+        simd::kernels().residues (setupOf (add), pendingArgument, pendingResult, pending);
+        for (int k = 0; k < pending; ++k)
+            *pendingTarget[k] = pendingResult[k] / d;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const double meltAmount = run.fundir[i];
+        double m = 0.0;
+        cut[i] = 0.0;
+        if (doAdd)
+            m = ((1.0 - addGain) * addMean[i] + addResidue[i]) * (1.0 - meltAmount) / addScale[i];
+        if (doMelt)
+        {
+            m += (meltResidue[i] + (1.0 - meltGains[i]) * meltMean[i]) * meltAmount;
+            cut[i] = (1.0 - meltGains[i]) * meltAmount * meltIn[i + 1];
+        }
+        h[i] = m;
     }
 }
 

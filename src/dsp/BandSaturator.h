@@ -76,6 +76,8 @@ private:
     };
 
     void restCurves (int slot) noexcept; // antiderivative states and previous inputs
+    void processSteadySlot (const Run& run, int slot, const double* addIn, const double* addIntegral,
+                            const double* meltIn, const double* meltIntegral) noexcept;
     double antialiased (const SaturationCurve& curve, AntiderivativeState& s, double x, double now,
                         double before) noexcept;
 
@@ -96,6 +98,10 @@ private:
     double streamInput[4 * (maxRun + 1)] {};
     double streamIntegral[4 * (maxRun + 1)] {};
     double addScale[maxRun] {};
+    double addResidue[maxRun] {}, addMean[maxRun] {};
+    double meltResidue[maxRun] {}, meltMean[maxRun] {}, meltGains[maxRun] {};
+    double pendingArgument[2 * maxRun] {}, pendingResult[2 * maxRun] {};
+    double* pendingTarget[2 * maxRun] {};
     double harmonics[maxChannels][maxRun] {};
     double fundamentalCut[maxChannels][maxRun] {};
 };

@@ -138,13 +138,3 @@ void FirstHarmonicRow::update (const SaturationCurve& c) noexcept
         gains[j] = g;
     }
 }
-
-double FirstHarmonicRow::at (double amplitude) const noexcept
-{
-    constexpr int n = FirstHarmonicTable::numAmplitudes;
-    const double a = std::clamp (amplitude, 0.0, FirstHarmonicTable::maxAmplitude);
-    const int j = std::min ((int) (127.0 * std::sqrt (a / FirstHarmonicTable::maxAmplitude)), n - 2);
-    const double aj = FirstHarmonicTable::amplitudeAt (j);
-    const double u = (a - aj) / (FirstHarmonicTable::amplitudeAt (j + 1) - aj);
-    return gains[j] + (gains[j + 1] - gains[j]) * u;
-}

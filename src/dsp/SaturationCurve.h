@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 class FirstHarmonicTable;
 
 // One configured saturation curve in its normalised residue form: the curve shifted to its
@@ -46,15 +49,40 @@ double antialiasedResidue (SaturationCurve& curve, int channel, double x) noexce
 // The first-harmonic gain of the blended curve at an amplitude in drive units.
 double blendedFirstHarmonicGain (const SaturationCurve& curve, double amplitude) noexcept;
 
+// The gain table's amplitudes, 64 * (j / 127)^2.
+struct AmplitudeGrid
+{
+    double a[128];
+    constexpr AmplitudeGrid() noexcept
+        : a {}
+    {
+        for (int j = 0; j < 128; ++j)
+        {
+            const double r = j / 127.0;
+            a[j] = 64.0 * r * r;
+        }
+    }
+    constexpr double operator[] (int j) const noexcept { return a[j]; }
+};
+
 // The same gains for one configured curve along the table's amplitude grid, interpolated to
 // its asymmetry and blended with the hard clip once, so that a look-up reads two values
 // instead of eight. Rebuilt only when the type, asymmetry or weight change.
 struct FirstHarmonicRow
 {
     void update (const SaturationCurve& curve) noexcept;
-    double at (double amplitude) const noexcept;
+
+    double at (double amplitude) const noexcept
+    {
+        const double a = amplitude < 0.0 ? 0.0 : (64.0 < amplitude ? 64.0 : amplitude);
+        const int j = std::min ((int) (127.0 * std::sqrt (a / 64.0)), 126);
+        const double u = (a - grid[j]) / (grid[j + 1] - grid[j]);
+        return gains[j] + (gains[j + 1] - gains[j]) * u;
+    }
 
 private:
+    static constexpr AmplitudeGrid grid {};
+
     double gains[128] {};
     int type = -1;
     double par = -1.0, weight = -1.0;

@@ -50,6 +50,40 @@ template <typename V> void residueIntegrals (const simd::CurveSetup& c, const do
     }
 }
 
+// The curve's value at the bias is taken from the same vector code as the value at u + bias,
+// so that the residue is exactly 0 at u = 0.
+template <typename V> V residueOf (const simd::CurveSetup& c, V u, V f0) noexcept
+{
+    V r (0.0);
+    if (c.weight > 0.0)
+        r = V (c.weight) * ((curvekernels::value (c.type, u + V (c.bias)) - f0) / V (c.slope0) - u);
+    if (c.weight < 1.0)
+    {
+        const V v = u + V (c.par);
+        r = r + V (1.0 - c.weight) * (vm::vclamp (v, V (-1.0), V (1.0)) - v);
+    }
+    return r;
+}
+
+template <typename V> void residues (const simd::CurveSetup& c, const double* u, double* out, int n) noexcept
+{
+    constexpr int w = (int) Traits<V>::size;
+    const V f0 = curvekernels::value (c.type, V (c.bias));
+    int i = 0;
+    for (; i + w <= n; i += w)
+        Traits<V>::store (residueOf (c, Traits<V>::load (u + i), f0), out + i);
+
+    if (i < n)
+    {
+        double in[Traits<V>::size] {}, result[Traits<V>::size];
+        for (int k = 0; k < n - i; ++k)
+            in[k] = u[i + k];
+        Traits<V>::store (residueOf (c, Traits<V>::load (in), f0), result);
+        for (int k = 0; k < n - i; ++k)
+            out[i + k] = result[k];
+    }
+}
+
 //==============================================================================
 // The first-harmonic gains. The 1024 sample points of the sine come in 256 magnitudes, each
 // taken at +s and -s twice, so one sum over the 256 magnitudes of s * (v(s) - v(-s)) is half
@@ -316,6 +350,6 @@ template <typename F> float peakOfStream (const float* v, int n, float& beforeLa
 
 template <typename V, typename F> simd::KernelTable makeTable (const char* name) noexcept
 {
-    return { name, &residueIntegrals<V>, &firstHarmonicRow<V>, &fir<F>, &peakOfStream<F> };
+    return { name, &residueIntegrals<V>, &residues<V>, &firstHarmonicRow<V>, &fir<F>, &peakOfStream<F> };
 }
 } // namespace simdimpl

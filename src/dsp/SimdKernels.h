@@ -28,6 +28,9 @@ struct KernelTable
     // out[i] = the antiderivative of the residue at x[i] (input not yet driven); drive > 0.
     void (*residueIntegrals) (const CurveSetup& curve, const double* x, double* out, int n) noexcept;
 
+    // out[i] = the residue at u[i] (input already driven).
+    void (*residues) (const CurveSetup& curve, const double* u, double* out, int n) noexcept;
+
     // The 128 first-harmonic gains of one curve (0..9, 10 = the hard clip) at one asymmetry.
     void (*firstHarmonicRow) (int curve, double par, double* out) noexcept;
 
