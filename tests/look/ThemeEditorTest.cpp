@@ -377,6 +377,25 @@ TEST_F (ThemeWindow, ClosingThePluginWindowDeletesTheThemeWindowWithoutCancellin
     EXPECT_EQ (storedThemeId(), juce::String ("familia:jade"));
 }
 
+TEST_F (ThemeWindow, OpeningAgainReplacesWindowAndEditorFromTheColoursShown)
+{
+    storeThemeId ("familia:jade");
+    auto& first = openEditor();
+    first.setColour (1, juce::Colour (0xff445566));
+    juce::Component::SafePointer<fam::VentanaTema> firstWindow (window());
+    juce::Component::SafePointer<ThemeEditor> firstEditor (&first);
+
+    auto& second = openEditor();
+    EXPECT_EQ (firstWindow, nullptr);
+    EXPECT_EQ (firstEditor, nullptr);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_EQ (window()->getContentComponent(), &second);
+    EXPECT_EQ (second.getSwatch (1).colour, juce::Colour (0xff445566)) << "the preview was neither saved nor cancelled";
+    EXPECT_EQ (second.getNameField().getText(), juce::String ("Jade"));
+    EXPECT_EQ (storedThemeId(), juce::String ("familia:jade"));
+    EXPECT_EQ (PeerInput::windowsOf<fam::VentanaTema>().size(), 1u);
+}
+
 TEST_F (ThemeWindow, TheFolderButtonCreatesTheFolderAndShowsIt)
 {
     struct Reveal : SystemDialogs
