@@ -1,5 +1,6 @@
-// The Windows module as a Windows host sees it: its exports and version resource, the
-// latency of each quality, and the editor in a real window.
+// The Windows module as a Windows host sees it, loaded through the framework's VST3 hosting:
+// identity, parameters, state between two instances, the latency of each quality, the editor
+// in a real window, its exports and version resource.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -71,6 +72,73 @@ protected:
 };
 
 //==============================================================================
+TEST_F (WindowsModule, DescribesItselfAsTorvelByHornavivaInFx)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, moduleFile.getFullPathName());
+    ASSERT_EQ (found.size(), 1);
+    const auto& d = *found[0];
+    EXPECT_EQ (d.name, juce::String ("Torvel"));
+    EXPECT_EQ (d.manufacturerName, juce::String ("Hornaviva"));
+    EXPECT_EQ (d.version, juce::String ("1.6.1"));
+    EXPECT_EQ (d.category, juce::String ("Fx"));
+    EXPECT_FALSE (d.isInstrument);
+    EXPECT_EQ (d.numInputChannels, 2);
+    EXPECT_EQ (d.numOutputChannels, 2);
+}
+
+TEST_F (WindowsModule, Has38ParametersWithTheirVst3NumbersAndTheBypass)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    const auto& params = instance->getParameters();
+    ASSERT_EQ (params.size(), 38);
+
+    // The first is xlow, numbered by the 31-multiplier hash of its ID with the top bit cleared.
+    auto* first = dynamic_cast<juce::HostedAudioProcessorParameter*> (params[0]);
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first->getParameterID(), juce::String ("3682268"));
+    EXPECT_EQ (params[0]->getName (100), juce::String ("Corte bajo"));
+
+    auto* bypass = instance->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getParameterIndex(), 37);
+    EXPECT_EQ (bypass->getName (100), juce::String ("Bypass"));
+}
+
+TEST_F (WindowsModule, StateSavedByOneInstanceRestoresAnother)
+{
+    auto first = load();
+    auto second = load();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    const auto& params = first->getParameters();
+    for (int i = 0; i < params.size(); ++i)
+    {
+        auto* p = params[i];
+        float target = p->getDefaultValue() > 0.5f ? 0.2f : 0.8f;
+        if (const int steps = p->getNumSteps(); steps > 1 && steps < 1000)
+            target = std::round (target * (float) (steps - 1)) / (float) (steps - 1);
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (target);
+        p->endChangeGesture();
+    }
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (int i = 0; i < params.size(); ++i)
+    {
+        SCOPED_TRACE (params[i]->getName (100));
+        EXPECT_NEAR (second->getParameters()[i]->getValue(), params[i]->getValue(), 1e-6f);
+        EXPECT_NE (second->getParameters()[i]->getValue(), second->getParameters()[i]->getDefaultValue());
+    }
+}
+
 TEST_F (WindowsModule, ExportsTheVst3EntryPoints)
 {
     auto* dll = LoadLibraryW (moduleFile.getFullPathName().toWideCharPointer());
@@ -191,7 +259,7 @@ TEST_P (QualityLatency, ReportedLatencyIsTheDelayAndATonePassesAtItsLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P (X1X2X4, QualityLatency, ::testing::Values (0, 1, 2),
-                          [] (const auto& info) { return "x" + std::to_string (1 << info.param); });
+                          [] (const auto& instance) { return "x" + std::to_string (1 << instance.param); });
 
 //==============================================================================
 // The editor opens in a real window on the (virtual) display, draws something, and closes
@@ -250,9 +318,13 @@ size_t coloursShownBy (HWND window)
 // is drawn through GDI, which substitutes a face it does not have.
 TEST (WindowsText, DefaultFacesResolveToAnInstalledFont)
 {
-    for (const auto& name : { juce::Font::getDefaultSansSerifFontName(), juce::Font::getDefaultMonospacedFontName() })
+    for (const auto& placeholder :
+         { juce::Font::getDefaultSansSerifFontName(), juce::Font::getDefaultMonospacedFontName() })
     {
-        SCOPED_TRACE (name);
+        SCOPED_TRACE (placeholder);
+        auto typeface = juce::Font (placeholder, 13.0f, juce::Font::plain).getTypefacePtr();
+        ASSERT_NE (typeface, nullptr);
+        const auto name = typeface->getName();
         HDC dc = CreateCompatibleDC (nullptr);
         HFONT font = CreateFontW (-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                   CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, name.toWideCharPointer());
@@ -266,8 +338,8 @@ TEST (WindowsText, DefaultFacesResolveToAnInstalledFont)
         DeleteObject (font);
         DeleteDC (dc);
 
-        std::cout << "[ measured ] " << name << " is drawn with " << juce::String (face) << ", \"Torvel\" at 13 px is "
-                  << extent.cx << " px wide\n";
+        std::cout << "[ measured ] " << placeholder << " asks for " << name << ", drawn with " << juce::String (face)
+                  << ", \"Torvel\" at 13 px is " << extent.cx << " px wide\n";
         EXPECT_GT (length, 0);
         EXPECT_GT (extent.cx, 0);
     }
@@ -325,3 +397,10 @@ TEST_F (WindowsModule, EditorOpensInAWindowAndCloses)
     instance->releaseResources();
 }
 } // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    ::testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}
