@@ -7,36 +7,17 @@
 
 namespace
 {
-// One trapezoidal state-variable step for both channels (as SvfSection::process).
-struct SvfStep
+template <typename Array> void clear (Array& a) noexcept
 {
-    StereoPair bandpass, lowpass;
-};
-
-inline SvfStep step (StereoPair x, StereoPair g, StereoPair h, StereoPair& s1, StereoPair& s2) noexcept
-{
-    const StereoPair bp = h * (g * (x - s2) + s1);
-    const StereoPair lp = s2 + g * bp;
-    s1 = StereoPair (2.0) * bp - s1;
-    s2 = StereoPair (2.0) * lp - s2;
-    return { bp, lp };
+    std::fill (&a[0][0][0], &a[0][0][0] + sizeof (a) / sizeof (double), 0.0);
 }
 
-inline StereoPair highpassOf (StereoPair x, const SvfStep& s) noexcept
+template <typename Array> void flush (Array& a) noexcept
 {
-    return x - StereoPair (SvfSection::k) * s.bandpass - s.lowpass;
-}
-
-inline StereoPair allpassOf (StereoPair x, const SvfStep& s) noexcept
-{
-    return x - StereoPair (2.0 * SvfSection::k) * s.bandpass;
-}
-
-void flush (StereoPair& s) noexcept
-{
-    const StereoPair tiny = StereoPair::abs (s) < StereoPair (1.0e-30);
-    if (tiny.anyLane())
-        s = StereoPair::select (tiny, StereoPair (0.0), s);
+    double* p = &a[0][0][0];
+    for (size_t i = 0; i < sizeof (a) / sizeof (double); ++i)
+        if (std::abs (p[i]) < 1.0e-30)
+            p[i] = 0.0;
 }
 } // namespace
 
@@ -50,10 +31,9 @@ void BandSplitter::prepare (double newRate) noexcept
 
 void BandSplitter::reset() noexcept
 {
-    for (auto& s : stages)
-        s = {};
-    for (auto& a : allpasses)
-        a = {};
+    clear (state.split);
+    clear (state.lowHigh);
+    clear (state.allpass);
     initialised = false;
 }
 
@@ -100,8 +80,8 @@ void BandSplitter::refreshCoefficients() noexcept
         f[k] = edgeHz (k);
         SvfSection section;
         section.setCutoff (f[k], rate);
-        g[k] = StereoPair (section.g);
-        h[k] = StereoPair (section.h);
+        state.g[k] = section.g;
+        state.h[k] = section.h;
     }
 
     const auto gapShare = [] (double upper, double lower)
@@ -111,8 +91,8 @@ void BandSplitter::refreshCoefficients() noexcept
     gaps[2] = gapShare (upperLimit, f[4]);
     for (int i = 0; i < 3; ++i)
     {
-        keepLow[i] = StereoPair (1.0 - gaps[i]);
-        keepHigh[i] = StereoPair (gaps[i]);
+        state.keepLow[i] = 1.0 - gaps[i];
+        state.keepHigh[i] = gaps[i];
     }
 
     const double lowestHz[3] = { 20.0, f[1], f[3] };
@@ -124,48 +104,14 @@ void BandSplitter::refreshCoefficients() noexcept
     }
 }
 
-SplitPair BandSplitter::split (StereoPair x) noexcept
+void BandSplitter::process (const double* left, const double* right, int n, SplitPair* out) noexcept
 {
-    StereoPair pieces[numStages + 1];
-
-    StereoPair w = x;
-    for (int k = 0; k < numStages; ++k)
-    {
-        auto& stage = stages[k];
-        const auto s = step (w, g[k], h[k], stage.split.s1, stage.split.s2);
-        const StereoPair high = highpassOf (w, s);
-        pieces[k] = step (s.lowpass, g[k], h[k], stage.low.s1, stage.low.s2).lowpass;
-        w = highpassOf (high, step (high, g[k], h[k], stage.high.s1, stage.high.s2));
-    }
-    pieces[numStages] = w;
-
-    // Align the phase of each lower piece with what the higher stages did to the rest.
-    for (int j = 0; j < numStages - 1; ++j)
-        for (int k = j + 1; k < numStages; ++k)
-        {
-            auto& a = allpasses[firstAllpassOfStage (k) + j];
-            pieces[j] = allpassOf (pieces[j], step (pieces[j], g[k], h[k], a.s1, a.s2));
-        }
-
-    SplitPair out;
-    out.bands[0] = pieces[0] + keepLow[0] * pieces[1];
-    out.bands[1] = pieces[2] + keepLow[1] * pieces[3];
-    out.bands[2] = pieces[4] + keepLow[2] * pieces[5];
-    out.pass = keepHigh[0] * pieces[1] + keepHigh[1] * pieces[3] + keepHigh[2] * pieces[5];
-    return out;
+    simd::kernels().splitBands (state, left, right, n, reinterpret_cast<double*> (out));
 }
 
 void BandSplitter::flushTinyStates() noexcept
 {
-    for (auto& s : stages)
-        for (auto* section : { &s.split, &s.low, &s.high })
-        {
-            flush (section->s1);
-            flush (section->s2);
-        }
-    for (auto& a : allpasses)
-    {
-        flush (a.s1);
-        flush (a.s2);
-    }
+    flush (state.split);
+    flush (state.lowHigh);
+    flush (state.allpass);
 }

@@ -2,6 +2,7 @@
 
 #include "dsp/Crossovers.h"
 #include "dsp/EngineParams.h"
+#include "dsp/SimdKernels.h"
 #include "dsp/StereoPair.h"
 
 // Attack, release and hold of a peak detector.
@@ -38,8 +39,9 @@ public:
     // time), i.e. when coefficients, gaps and detector timing were refreshed.
     bool controlUpdate (const EngineParams& params) noexcept;
 
-    // Splits one sample of both channels (left and right in the pair's lanes).
-    SplitPair split (StereoPair x) noexcept;
+    // Splits n samples of both channels (right null for a mono engine); a non-finite input
+    // sample counts as 0.
+    void process (const double* left, const double* right, int n, SplitPair* out) noexcept;
 
     // 0 = first gap, 1 = second gap, 2 = top.
     double gapAmount (int gapIndex) const noexcept { return gaps[gapIndex]; }
@@ -54,19 +56,6 @@ public:
     void flushTinyStates() noexcept;
 
 private:
-    // The two integrator states of one state-variable section, for both channels.
-    struct Section
-    {
-        StereoPair s1, s2;
-    };
-
-    struct Stage
-    {
-        Section split, low, high;
-    };
-
-    static constexpr int firstAllpassOfStage (int k) noexcept { return (k - 1) * k / 2; }
-
     void refreshCoefficients() noexcept;
 
     double rate = 48000.0;
@@ -79,9 +68,8 @@ private:
     DetectorTiming bandTiming[3], liftTiming[3];
 
     // Every section of a stage (split, low, high and its allpasses) is tuned to the stage's
-    // edge, so the coefficients are kept once per stage.
-    StereoPair g[numStages], h[numStages];
-    StereoPair keepLow[3], keepHigh[3]; // 1 - gap share, and the gap share
-    Stage stages[numStages];
-    Section allpasses[10]; // stage k (1..4) holds one for each lower piece j < k
+    // edge, so the coefficients are kept once per stage, beside the states of both channels.
+    simd::SplitterState state;
 };
+
+static_assert (sizeof (SplitPair) == 8 * sizeof (double), "the kernels write SplitPairs as eight doubles");

@@ -22,11 +22,6 @@ double moveToward (double value, double target, double step) noexcept
     return value < target ? std::min (value + step, target) : std::max (value - step, target);
 }
 
-double finiteOrZero (double x) noexcept
-{
-    return std::isfinite (x) ? x : 0.0;
-}
-
 double lane (StereoPair p, int channel) noexcept
 {
     return channel == 0 ? p.left() : p.right();
@@ -255,11 +250,7 @@ void SaturationEngine::advanceControls (SegmentControls& c) noexcept
 // Every sample of both channels into the three bands and the pass-through.
 void SaturationEngine::splitSegment (double* const* channels, int nc, int offset, int n) noexcept
 {
-    const double* left = channels[0] + offset;
-    const double* right = nc > 1 ? channels[1] + offset : nullptr;
-    for (int i = 0; i < n; ++i)
-        signals.split[i] = splitter.split (
-            StereoPair (finiteOrZero (left[i]), right != nullptr ? finiteOrZero (right[i]) : 0.0));
+    splitter.process (channels[0] + offset, nc > 1 ? channels[1] + offset : nullptr, n, signals.split);
 }
 
 // One band: stereo encoding, lift, envelopes, the saturation in runs of fixed settings, and

@@ -9,6 +9,7 @@
 #include "dsp/SimdKernels.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace simdimpl
 {
@@ -348,8 +349,167 @@ template <typename F> float peakOfStream (const float* v, int n, float& beforeLa
     return peak;
 }
 
-template <typename V, typename F> simd::KernelTable makeTable (const char* name) noexcept
+//==============================================================================
+// The band splitter, one sample of both channels at a time. The sections of a stage share its
+// coefficients, so the low and high sections run as one group of four lanes, and the allpass
+// sections of one stage as groups across the lower pieces. Ops supplies a pair and a quad of
+// doubles (two pairs where the hardware has no four-lane registers).
+
+template <typename T> struct Two
 {
-    return { name, &residueIntegrals<V>, &residues<V>, &firstHarmonicRow<V>, &fir<F>, &peakOfStream<F> };
+    T lo, hi;
+    friend Two operator+ (Two a, Two b) noexcept { return { a.lo + b.lo, a.hi + b.hi }; }
+    friend Two operator- (Two a, Two b) noexcept { return { a.lo - b.lo, a.hi - b.hi }; }
+    friend Two operator* (Two a, Two b) noexcept { return { a.lo * b.lo, a.hi * b.hi }; }
+};
+
+// Pairs and quads built from one vector type of two lanes (or plain doubles, as Two<double>).
+template <typename P> struct SplitOpsFromPairs
+{
+    using Pair = P;
+    using Quad = Two<P>;
+
+    static Pair load2 (const double* p) noexcept
+    {
+        if constexpr (std::is_same_v<P, Two<double>>)
+            return { p[0], p[1] };
+        else
+            return Traits<P>::load (p);
+    }
+    static void store2 (Pair v, double* p) noexcept
+    {
+        if constexpr (std::is_same_v<P, Two<double>>)
+        {
+            p[0] = v.lo;
+            p[1] = v.hi;
+        }
+        else
+            Traits<P>::store (v, p);
+    }
+    static Pair pair (double both) noexcept
+    {
+        const double t[2] { both, both };
+        return load2 (t);
+    }
+    static Pair pair (double a, double b) noexcept
+    {
+        const double t[2] { a, b };
+        return load2 (t);
+    }
+    static Quad quad (double all) noexcept { return { pair (all), pair (all) }; }
+    static Quad load4 (const double* p) noexcept { return { load2 (p), load2 (p + 2) }; }
+    static void store4 (Quad v, double* p) noexcept
+    {
+        store2 (v.lo, p);
+        store2 (v.hi, p + 2);
+    }
+    static Quad join (Pair a, Pair b) noexcept { return { a, b }; }
+    static Pair low (Quad q) noexcept { return q.lo; }
+    static Pair high (Quad q) noexcept { return q.hi; }
+};
+
+inline constexpr double svfK = 1.414213562373095; // as SvfSection::k
+
+template <typename Ops>
+void splitBands (simd::SplitterState& st, const double* left, const double* right, int n, double* out) noexcept
+{
+    using P = typename Ops::Pair;
+    using Q = typename Ops::Quad;
+    constexpr int S = simd::SplitterState::numStages;
+
+    P g2[S], h2[S];
+    Q g4[S], h4[S];
+    for (int k = 0; k < S; ++k)
+    {
+        g2[k] = Ops::pair (st.g[k]);
+        h2[k] = Ops::pair (st.h[k]);
+        g4[k] = Ops::quad (st.g[k]);
+        h4[k] = Ops::quad (st.h[k]);
+    }
+    const P k2 = Ops::pair (svfK), twoK2 = Ops::pair (2.0 * svfK), two2 = Ops::pair (2.0);
+    const Q k4 = Ops::quad (svfK), twoK4 = Ops::quad (2.0 * svfK), two4 = Ops::quad (2.0);
+    const P keepLow[3] { Ops::pair (st.keepLow[0]), Ops::pair (st.keepLow[1]), Ops::pair (st.keepLow[2]) };
+    const P keepHigh[3] { Ops::pair (st.keepHigh[0]), Ops::pair (st.keepHigh[1]), Ops::pair (st.keepHigh[2]) };
+
+    const auto step2 = [&] (P x, int k, double* s1p, double* s2p, P& lp) noexcept
+    {
+        P s1 = Ops::load2 (s1p), s2 = Ops::load2 (s2p);
+        const P bp = h2[k] * (g2[k] * (x - s2) + s1);
+        lp = s2 + g2[k] * bp;
+        Ops::store2 (two2 * bp - s1, s1p);
+        Ops::store2 (two2 * lp - s2, s2p);
+        return bp;
+    };
+    const auto step4 = [&] (Q x, int k, double* s1p, double* s2p, Q& lp) noexcept
+    {
+        Q s1 = Ops::load4 (s1p), s2 = Ops::load4 (s2p);
+        const Q bp = h4[k] * (g4[k] * (x - s2) + s1);
+        lp = s2 + g4[k] * bp;
+        Ops::store4 (two4 * bp - s1, s1p);
+        Ops::store4 (two4 * lp - s2, s2p);
+        return bp;
+    };
+
+    for (int i = 0; i < n; ++i)
+    {
+        const double l = std::isfinite (left[i]) ? left[i] : 0.0;
+        const double r = right == nullptr ? 0.0 : (std::isfinite (right[i]) ? right[i] : 0.0);
+
+        P w = Ops::pair (l, r);
+        P pieces[S + 1];
+        for (int k = 0; k < S; ++k)
+        {
+            // The split section, then its low-pass output through the low section and its
+            // high-pass output through the high section, side by side.
+            P lp;
+            const P bp = step2 (w, k, st.split[k][0], st.split[k][1], lp);
+            const P high = w - k2 * bp - lp;
+            const Q in = Ops::join (lp, high);
+            Q lq;
+            const Q bq = step4 (in, k, st.lowHigh[k][0], st.lowHigh[k][1], lq);
+            const Q hq = in - k4 * bq - lq;
+            pieces[k] = Ops::low (lq);
+            w = Ops::high (hq);
+        }
+        pieces[S] = w;
+
+        // Phase alignment: stage k's allpass on every lower piece, stages in ascending order.
+        {
+            P lp;
+            const P bp = step2 (pieces[0], 1, st.allpass[1][0], st.allpass[1][1], lp);
+            pieces[0] = pieces[0] - twoK2 * bp;
+        }
+        for (int k = 2; k <= 4; ++k)
+        {
+            for (int j = 0; j + 1 < k; j += 2)
+            {
+                const Q in = Ops::join (pieces[j], pieces[j + 1]);
+                Q lq;
+                const Q bq = step4 (in, k, st.allpass[k][0] + 2 * j, st.allpass[k][1] + 2 * j, lq);
+                const Q outQ = in - twoK4 * bq;
+                pieces[j] = Ops::low (outQ);
+                pieces[j + 1] = Ops::high (outQ);
+            }
+            if (k % 2 == 1)
+            {
+                const int j = k - 1;
+                P lp;
+                const P bp = step2 (pieces[j], k, st.allpass[k][0] + 2 * j, st.allpass[k][1] + 2 * j, lp);
+                pieces[j] = pieces[j] - twoK2 * bp;
+            }
+        }
+
+        double* o = out + 8 * i;
+        Ops::store2 (pieces[0] + keepLow[0] * pieces[1], o);
+        Ops::store2 (pieces[2] + keepLow[1] * pieces[3], o + 2);
+        Ops::store2 (pieces[4] + keepLow[2] * pieces[5], o + 4);
+        Ops::store2 (keepHigh[0] * pieces[1] + keepHigh[1] * pieces[3] + keepHigh[2] * pieces[5], o + 6);
+    }
+}
+
+template <typename V, typename F, typename SplitOps> simd::KernelTable makeTable (const char* name) noexcept
+{
+    return { name,    &splitBands<SplitOps>, &residueIntegrals<V>, &residues<V>, &firstHarmonicRow<V>,
+             &fir<F>, &peakOfStream<F> };
 }
 } // namespace simdimpl

@@ -21,9 +21,28 @@ struct CurveSetup
     int type = 0;
 };
 
+// The band splitter's coefficients and filter states, both channels, laid out for the
+// kernels: lanes ordered left, right; the low and high sections of a stage side by side.
+struct SplitterState
+{
+    static constexpr int numStages = 5;
+
+    double g[numStages] {}, h[numStages] {};
+    double keepLow[3] {}, keepHigh[3] {}; // 1 - gap share and the gap share
+
+    alignas (32) double split[numStages][2][4] {};   // [stage][s1, s2][left, right, -, -]
+    alignas (32) double lowHigh[numStages][2][4] {}; // [stage][s1, s2][low l, low r, high l, high r]
+    alignas (32) double allpass[5][2][8] {};         // [stage k][s1, s2][pieces 0..k-1, left and right]
+};
+
 struct KernelTable
 {
     const char* name;
+
+    // Splits n samples of both channels (right may be null: silence) into the three band
+    // inputs and the pass-through: out holds 8 values per sample, the left and right of band 0,
+    // 1, 2 and of the pass-through. A non-finite input sample counts as 0.
+    void (*splitBands) (SplitterState& state, const double* left, const double* right, int n, double* out) noexcept;
 
     // out[i] = the antiderivative of the residue at x[i] (input not yet driven); drive > 0.
     void (*residueIntegrals) (const CurveSetup& curve, const double* x, double* out, int n) noexcept;

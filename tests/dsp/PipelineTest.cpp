@@ -1,3 +1,4 @@
+#include "dsp/SimdKernels.h"
 #include "support/ProcessorHarness.h"
 #include "support/SignalMeasures.h"
 
@@ -284,8 +285,16 @@ TEST_F (QualitySwitch, AChangeUndoneWithinTheFadeDoesNotSwitch)
 namespace
 {
 // Every parameter moved at random between blocks, at several rates and block sizes: the
-// output stays finite, bounded and free of denormals.
-TEST (PipelineFuzz, RandomParameterChangesKeepTheOutputSound)
+// output stays finite, bounded and free of denormals. Once with the widest instruction set the
+// processor has, once with the baseline forced.
+class PipelineFuzz : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override { simd::forceBaseline (GetParam()); }
+    void TearDown() override { simd::forceBaseline (false); }
+};
+
+TEST_P (PipelineFuzz, RandomParameterChangesKeepTheOutputSound)
 {
     juce::Random random (20261214);
     for (double rate : { 44100.0, 96000.0, 192000.0 })
@@ -322,4 +331,8 @@ TEST (PipelineFuzz, RandomParameterChangesKeepTheOutputSound)
             runPendingMessages (1);
         }
 }
+
+INSTANTIATE_TEST_SUITE_P (InstructionSets, PipelineFuzz, ::testing::Values (false, true),
+                          [] (const ::testing::TestParamInfo<bool>& info)
+                          { return std::string (info.param ? "baseline" : "widest"); });
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "ReferenceRenders.h"
 #include "dsp/FirstHarmonicTable.h"
+#include "dsp/SimdKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,23 @@ TEST_P (ReferenceRender, MatchesTheRecordingWithin1e9)
     if (worst > 0.0)
         std::cout << "[ measured ] largest difference " << worst << " at sample " << worstAt << "\n";
     EXPECT_LE (worst, 1.0e-9) << "largest difference at sample " << worstAt;
+}
+
+TEST_P (ReferenceRender, BaselineInstructionSetGivesTheSameOutput)
+{
+    if (simd::wideKernels() == nullptr)
+        GTEST_SKIP() << "no wide instruction set on this processor";
+
+    const auto [index, rate, quality] = GetParam();
+    const auto& c = reference::cases()[index];
+    const auto wide = reference::render (c, rate, quality);
+    simd::forceBaseline (true);
+    const auto baseline = reference::render (c, rate, quality);
+    simd::forceBaseline (false);
+
+    for (int ch = 0; ch < wide.getNumChannels(); ++ch)
+        for (int i = 0; i < wide.getNumSamples(); ++i)
+            ASSERT_EQ (wide.getSample (ch, i), baseline.getSample (ch, i)) << "channel " << ch << " sample " << i;
 }
 
 std::string caseName (const ::testing::TestParamInfo<Params>& info)

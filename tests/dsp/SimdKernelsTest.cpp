@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -111,6 +112,33 @@ TEST (SimdKernels, WideAndBaselineAgreeBitForBit)
     base.fir (signal.data(), taps.data(), 33, outB.data(), n);
     for (int i = 0; i < n; ++i)
         ASSERT_EQ (outA[(size_t) i], outB[(size_t) i]) << i;
+
+    // The band splitter, from the same states, on the same stereo input.
+    simd::SplitterState stateA;
+    for (int k = 0; k < simd::SplitterState::numStages; ++k)
+    {
+        stateA.g[k] = std::tan (3.141592653589793 * (100.0 * (k + 1) * (k + 1)) / 48000.0);
+        stateA.h[k] = 1.0 / (1.0 + stateA.g[k] * (stateA.g[k] + 1.414213562373095));
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        stateA.keepHigh[i] = 0.25 * (i + 1);
+        stateA.keepLow[i] = 1.0 - stateA.keepHigh[i];
+    }
+    auto stateB = stateA;
+    std::vector<double> left (300), right (300), splitA (8 * 300), splitB (8 * 300);
+    std::uniform_real_distribution<double> wide1 (-1.0, 1.0);
+    std::mt19937_64 random64 (11);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = wide1 (random64);
+        right[i] = wide1 (random64);
+    }
+    wide->splitBands (stateA, left.data(), right.data(), 300, splitA.data());
+    base.splitBands (stateB, left.data(), right.data(), 300, splitB.data());
+    for (size_t i = 0; i < splitA.size(); ++i)
+        ASSERT_TRUE (sameBits (splitA[i], splitB[i])) << i;
+    EXPECT_EQ (std::memcmp (&stateA, &stateB, sizeof stateA), 0);
 
     float lastA = 0.3f, beforeA = -0.2f, lastB = lastA, beforeB = beforeA;
     EXPECT_EQ (wide->peakOfStream (signal.data(), 517, beforeA, lastA),
