@@ -203,15 +203,9 @@ void ProcessingPipeline::runEngine (double* const* channels, int nc, int n) noex
         return;
     }
 
-    juce::dsp::AudioBlock<double> block (channels, (size_t) nc, (size_t) n);
-    auto up = os->processSamplesUp (block);
-
-    double* upChannels[maxChannels] {};
-    for (int ch = 0; ch < nc; ++ch)
-        upChannels[ch] = up.getChannelPointer ((size_t) ch);
-
-    engine.process (upChannels, nc, (int) up.getNumSamples());
-    os->processSamplesDown (block);
+    double* const* up = os->processUp (channels, nc, n);
+    engine.process (up, nc, n * os->factor());
+    os->processDown (channels, nc, n);
 }
 
 void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) noexcept
