@@ -417,37 +417,91 @@ void splitBands (simd::SplitterState& st, const double* left, const double* righ
     using Q = typename Ops::Quad;
     constexpr int S = simd::SplitterState::numStages;
 
-    P g2[S], h2[S];
-    Q g4[S], h4[S];
+    // Each section, rearranged so that the input reaches the outputs in as few dependent
+    // steps as possible (the state terms are ready a sample ahead):
+    //   bp = h g x + (h s1 - h g s2),  lp = s2 + g bp,  hp = (x - s2) - (k + g) bp,
+    //   s1' = 2 bp - s1,  s2' = s2 + 2 g bp.
+    P g2[S], h2[S], hg2[S], gk2[S], twoG2[S];
+    Q g4[S], h4[S], hg4[S], gk4[S], twoG4[S];
     for (int k = 0; k < S; ++k)
     {
-        g2[k] = Ops::pair (st.g[k]);
-        h2[k] = Ops::pair (st.h[k]);
-        g4[k] = Ops::quad (st.g[k]);
-        h4[k] = Ops::quad (st.h[k]);
+        const double g = st.g[k], h = st.h[k];
+        g2[k] = Ops::pair (g);
+        h2[k] = Ops::pair (h);
+        hg2[k] = Ops::pair (h * g);
+        gk2[k] = Ops::pair (svfK + g);
+        twoG2[k] = Ops::pair (2.0 * g);
+        g4[k] = Ops::quad (g);
+        h4[k] = Ops::quad (h);
+        hg4[k] = Ops::quad (h * g);
+        gk4[k] = Ops::quad (svfK + g);
+        twoG4[k] = Ops::quad (2.0 * g);
     }
-    const P k2 = Ops::pair (svfK), twoK2 = Ops::pair (2.0 * svfK), two2 = Ops::pair (2.0);
-    const Q k4 = Ops::quad (svfK), twoK4 = Ops::quad (2.0 * svfK), two4 = Ops::quad (2.0);
+    const P twoK2 = Ops::pair (2.0 * svfK), two2 = Ops::pair (2.0);
+    const Q twoK4 = Ops::quad (2.0 * svfK), two4 = Ops::quad (2.0);
     const P keepLow[3] { Ops::pair (st.keepLow[0]), Ops::pair (st.keepLow[1]), Ops::pair (st.keepLow[2]) };
     const P keepHigh[3] { Ops::pair (st.keepHigh[0]), Ops::pair (st.keepHigh[1]), Ops::pair (st.keepHigh[2]) };
 
-    const auto step2 = [&] (P x, int k, double* s1p, double* s2p, P& lp) noexcept
+    // The states live in locals for the whole call (no aliasing with the output).
+    P split1[S], split2[S];
+    Q lowHigh1[S], lowHigh2[S];
+    P ap1a, ap1b;             // stage 1: piece 0
+    Q ap2a, ap2b;             // stage 2: pieces 0, 1
+    Q ap3a, ap3b;             // stage 3: pieces 0, 1
+    P ap3c, ap3d;             // stage 3: piece 2
+    Q ap4a, ap4b, ap4c, ap4d; // stage 4: pieces 0, 1 and 2, 3
+    for (int k = 0; k < S; ++k)
     {
-        P s1 = Ops::load2 (s1p), s2 = Ops::load2 (s2p);
-        const P bp = h2[k] * (g2[k] * (x - s2) + s1);
+        split1[k] = Ops::load2 (st.split[k][0]);
+        split2[k] = Ops::load2 (st.split[k][1]);
+        lowHigh1[k] = Ops::load4 (st.lowHigh[k][0]);
+        lowHigh2[k] = Ops::load4 (st.lowHigh[k][1]);
+    }
+    ap1a = Ops::load2 (st.allpass[1][0]);
+    ap1b = Ops::load2 (st.allpass[1][1]);
+    ap2a = Ops::load4 (st.allpass[2][0]);
+    ap2b = Ops::load4 (st.allpass[2][1]);
+    ap3a = Ops::load4 (st.allpass[3][0]);
+    ap3b = Ops::load4 (st.allpass[3][1]);
+    ap3c = Ops::load2 (st.allpass[3][0] + 4);
+    ap3d = Ops::load2 (st.allpass[3][1] + 4);
+    ap4a = Ops::load4 (st.allpass[4][0]);
+    ap4b = Ops::load4 (st.allpass[4][1]);
+    ap4c = Ops::load4 (st.allpass[4][0] + 4);
+    ap4d = Ops::load4 (st.allpass[4][1] + 4);
+
+    // One state-variable step: returns the band-pass output, gives the low-pass output and
+    // the input minus the old s2 (for the high-pass output).
+    const auto step2 = [&] (P x, int k, P& s1, P& s2, P& lp, P& xMinusS2) noexcept
+    {
+        const P bp = hg2[k] * x + (h2[k] * s1 - hg2[k] * s2);
         lp = s2 + g2[k] * bp;
-        Ops::store2 (two2 * bp - s1, s1p);
-        Ops::store2 (two2 * lp - s2, s2p);
+        xMinusS2 = x - s2;
+        s1 = two2 * bp - s1;
+        s2 = s2 + twoG2[k] * bp;
         return bp;
     };
-    const auto step4 = [&] (Q x, int k, double* s1p, double* s2p, Q& lp) noexcept
+    const auto step4 = [&] (Q x, int k, Q& s1, Q& s2, Q& lp, Q& xMinusS2) noexcept
     {
-        Q s1 = Ops::load4 (s1p), s2 = Ops::load4 (s2p);
-        const Q bp = h4[k] * (g4[k] * (x - s2) + s1);
+        const Q bp = hg4[k] * x + (h4[k] * s1 - hg4[k] * s2);
         lp = s2 + g4[k] * bp;
-        Ops::store4 (two4 * bp - s1, s1p);
-        Ops::store4 (two4 * lp - s2, s2p);
+        xMinusS2 = x - s2;
+        s1 = two4 * bp - s1;
+        s2 = s2 + twoG4[k] * bp;
         return bp;
+    };
+    const auto allpass4 = [&] (P& a, P& b, int k, Q& s1, Q& s2) noexcept
+    {
+        const Q in = Ops::join (a, b);
+        Q lq, unused;
+        const Q outQ = in - twoK4 * step4 (in, k, s1, s2, lq, unused);
+        a = Ops::low (outQ);
+        b = Ops::high (outQ);
+    };
+    const auto allpass2 = [&] (P& a, int k, P& s1, P& s2) noexcept
+    {
+        P lp, unused;
+        a = a - twoK2 * step2 (a, k, s1, s2, lp, unused);
     };
 
     for (int i = 0; i < n; ++i)
@@ -461,43 +515,25 @@ void splitBands (simd::SplitterState& st, const double* left, const double* righ
         {
             // The split section, then its low-pass output through the low section and its
             // high-pass output through the high section, side by side.
-            P lp;
-            const P bp = step2 (w, k, st.split[k][0], st.split[k][1], lp);
-            const P high = w - k2 * bp - lp;
+            P lp, wMinusS2;
+            const P bp = step2 (w, k, split1[k], split2[k], lp, wMinusS2);
+            const P high = wMinusS2 - gk2[k] * bp;
             const Q in = Ops::join (lp, high);
-            Q lq;
-            const Q bq = step4 (in, k, st.lowHigh[k][0], st.lowHigh[k][1], lq);
-            const Q hq = in - k4 * bq - lq;
+            Q lq, inMinusS2;
+            const Q bq = step4 (in, k, lowHigh1[k], lowHigh2[k], lq, inMinusS2);
+            const Q hq = inMinusS2 - gk4[k] * bq;
             pieces[k] = Ops::low (lq);
             w = Ops::high (hq);
         }
         pieces[S] = w;
 
         // Phase alignment: stage k's allpass on every lower piece, stages in ascending order.
-        {
-            P lp;
-            const P bp = step2 (pieces[0], 1, st.allpass[1][0], st.allpass[1][1], lp);
-            pieces[0] = pieces[0] - twoK2 * bp;
-        }
-        for (int k = 2; k <= 4; ++k)
-        {
-            for (int j = 0; j + 1 < k; j += 2)
-            {
-                const Q in = Ops::join (pieces[j], pieces[j + 1]);
-                Q lq;
-                const Q bq = step4 (in, k, st.allpass[k][0] + 2 * j, st.allpass[k][1] + 2 * j, lq);
-                const Q outQ = in - twoK4 * bq;
-                pieces[j] = Ops::low (outQ);
-                pieces[j + 1] = Ops::high (outQ);
-            }
-            if (k % 2 == 1)
-            {
-                const int j = k - 1;
-                P lp;
-                const P bp = step2 (pieces[j], k, st.allpass[k][0] + 2 * j, st.allpass[k][1] + 2 * j, lp);
-                pieces[j] = pieces[j] - twoK2 * bp;
-            }
-        }
+        allpass2 (pieces[0], 1, ap1a, ap1b);
+        allpass4 (pieces[0], pieces[1], 2, ap2a, ap2b);
+        allpass4 (pieces[0], pieces[1], 3, ap3a, ap3b);
+        allpass2 (pieces[2], 3, ap3c, ap3d);
+        allpass4 (pieces[0], pieces[1], 4, ap4a, ap4b);
+        allpass4 (pieces[2], pieces[3], 4, ap4c, ap4d);
 
         double* o = out + 8 * i;
         Ops::store2 (pieces[0] + keepLow[0] * pieces[1], o);
@@ -505,6 +541,26 @@ void splitBands (simd::SplitterState& st, const double* left, const double* righ
         Ops::store2 (pieces[4] + keepLow[2] * pieces[5], o + 4);
         Ops::store2 (keepHigh[0] * pieces[1] + keepHigh[1] * pieces[3] + keepHigh[2] * pieces[5], o + 6);
     }
+
+    for (int k = 0; k < S; ++k)
+    {
+        Ops::store2 (split1[k], st.split[k][0]);
+        Ops::store2 (split2[k], st.split[k][1]);
+        Ops::store4 (lowHigh1[k], st.lowHigh[k][0]);
+        Ops::store4 (lowHigh2[k], st.lowHigh[k][1]);
+    }
+    Ops::store2 (ap1a, st.allpass[1][0]);
+    Ops::store2 (ap1b, st.allpass[1][1]);
+    Ops::store4 (ap2a, st.allpass[2][0]);
+    Ops::store4 (ap2b, st.allpass[2][1]);
+    Ops::store4 (ap3a, st.allpass[3][0]);
+    Ops::store4 (ap3b, st.allpass[3][1]);
+    Ops::store2 (ap3c, st.allpass[3][0] + 4);
+    Ops::store2 (ap3d, st.allpass[3][1] + 4);
+    Ops::store4 (ap4a, st.allpass[4][0]);
+    Ops::store4 (ap4b, st.allpass[4][1]);
+    Ops::store4 (ap4c, st.allpass[4][0] + 4);
+    Ops::store4 (ap4d, st.allpass[4][1] + 4);
 }
 
 template <typename V, typename F, typename SplitOps> simd::KernelTable makeTable (const char* name) noexcept
