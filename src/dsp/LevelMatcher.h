@@ -17,6 +17,14 @@ public:
 
     double gainDb() const noexcept { return correctionDb; }
 
+    // Inactive with the correction fully released: process would return exactly 1 and change
+    // nothing but its update counter, which this advances by n samples.
+    bool isIdle() const noexcept
+    {
+        return ! wasActive && correctionDb == 0.0 && presentGain == 1.0 && previousGain == 1.0;
+    }
+    void skipIdle (int numSamples) noexcept { counter = (counter + numSamples) % 32; }
+
 private:
     struct Biquad
     {

@@ -265,7 +265,20 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
     bool switchedThisChunk = false;
     float truePeak = 0.0f;
 
-    for (int i = 0; i < n; ++i)
+    // With no level match, bypass, switch or gain ramp under way the loop only scales.
+    const bool plain = ! matchActive && levelMatcher.isIdle() && ! outputGain.isRamping() && ! bypassOn
+                       && bypassMix <= 0.0 && pendingEngine < 0 && switchFade >= 1.0;
+    if (plain)
+    {
+        levelMatcher.skipIdle (n);
+        const double g = outputGain.current;
+        if (g != 1.0)
+            for (int ch = 0; ch < nc; ++ch)
+                for (int i = 0; i < n; ++i)
+                    channels[ch][i] = 1.0 * channels[ch][i] * g;
+    }
+
+    for (int i = 0; i < (plain ? 0 : n); ++i)
     {
         double dry[maxChannels] {};
         double wet[maxChannels] {};

@@ -141,30 +141,33 @@ void SaturationEngine::process (double* const* channels, int numChannels, int nu
 namespace
 {
 // The values a smoother takes over n samples, and whether it was still ramping before each
-// step. A settled smoother simply repeats its value.
-void follow (LinearSmoother& s, int n, double* values, bool* wasRamping) noexcept
+// step (when asked). A settled smoother holds its value.
+template <typename Course> bool follow (LinearSmoother& s, int n, Course& values, bool* wasRamping = nullptr) noexcept
 {
     if (! s.isRamping())
     {
-        std::fill (values, values + n, s.current);
-        std::fill (wasRamping, wasRamping + n, false);
-        return;
+        values.hold (s.current, n);
+        return false;
     }
+    values.release();
     for (int i = 0; i < n; ++i)
     {
-        wasRamping[i] = s.isRamping();
+        if (wasRamping != nullptr)
+            wasRamping[i] = s.isRamping();
         values[i] = s.next();
     }
+    return true;
 }
 
 // One 10 ms fade moving toward its target, one step per sample.
-void follow (double& fade, double target, double step, int n, double* values) noexcept
+template <typename Course> void follow (double& fade, double target, double step, int n, Course& values) noexcept
 {
     if (fade == target)
     {
-        std::fill (values, values + n, fade);
+        values.hold (fade, n);
         return;
     }
+    values.release();
     for (int i = 0; i < n; ++i)
         values[i] = fade = moveToward (fade, target, step);
 }
@@ -176,14 +179,14 @@ void SaturationEngine::advanceControls (SegmentControls& c) noexcept
 {
     const int n = c.length;
     const bool anySolo = params.anySolo();
-    bool hardnessRamped[maxSegment], calorRamped[maxSegment], parRamped[maxSegment], ramped[maxSegment];
+    bool hardnessRamped[maxSegment] {}, calorRamped[maxSegment] {}, parRamped[maxSegment] {};
 
-    follow (inputGain, n, c.inputGain, ramped);
-    follow (mix, n, c.mix, ramped);
-    follow (ceiling, n, c.ceiling, ramped);
-    follow (clipAmount, n, c.clip, ramped);
-    follow (hardness, n, c.hardness, hardnessRamped);
-    follow (liftDb, n, c.liftDb, ramped);
+    follow (inputGain, n, c.inputGain);
+    follow (mix, n, c.mix);
+    follow (ceiling, n, c.ceiling);
+    follow (clipAmount, n, c.clip);
+    const bool hardnessRamping = follow (hardness, n, c.hardness, hardnessRamped);
+    follow (liftDb, n, c.liftDb);
     follow (deltaFade, params.delta ? 1.0 : 0.0, rampStep, n, c.deltaFade);
     follow (soloFade, anySolo ? 0.0 : 1.0, rampStep, n, c.soloFade);
 
@@ -196,42 +199,59 @@ void SaturationEngine::advanceControls (SegmentControls& c) noexcept
         auto& stereo = stereoModes[b];
 
         follow (soloGains[b], (! anySolo || bp.solo) ? 1.0 : 0.0, rampStep, n, cb.soloGain);
-        follow (s.fundir, n, cb.fundir, ramped);
-        follow (s.calor, n, cb.calorDb, calorRamped);
-        follow (s.par, n, cb.par, parRamped);
-        follow (s.nivel, n, cb.nivel, ramped);
-        follow (s.sub, n, cb.sub, ramped);
+        follow (s.fundir, n, cb.fundir);
+        const bool calorRamping = follow (s.calor, n, cb.calorDb, calorRamped);
+        const bool parRamping = follow (s.par, n, cb.par, parRamped);
+        follow (s.nivel, n, cb.nivel);
+        follow (s.sub, n, cb.sub);
 
         // The curves follow calor, par and hardness while they ramp.
-        for (int i = 0; i < n; ++i)
-            cb.refresh[i] = calorRamped[i] || parRamped[i] || hardnessRamped[i];
+        bool refreshing = calorRamping || parRamping || hardnessRamping;
 
         // Type: a fade out, the switch at silence (the curves are refreshed there), a fade in.
+        bool typeSwitchAt[maxSegment] {};
         if (curves::clampType (bp.tipo) == saturator.currentType() && saturator.typeFadeValue() >= 1.0)
         {
-            std::fill (cb.typeFade, cb.typeFade + n, 1.0);
-            std::fill (cb.type, cb.type + n, saturator.currentType());
+            cb.typeFade.hold (1.0, n);
+            cb.type.hold (saturator.currentType(), n);
         }
         else
         {
+            cb.typeFade.release();
+            cb.type.release();
             for (int i = 0; i < n; ++i)
             {
-                if (saturator.advanceTypeFade (bp.tipo, rampStep))
-                    cb.refresh[i] = true;
+                typeSwitchAt[i] = saturator.advanceTypeFade (bp.tipo, rampStep);
+                refreshing = refreshing || typeSwitchAt[i];
                 cb.typeFade[i] = saturator.typeFadeValue();
                 cb.type[i] = saturator.currentType();
             }
+        }
+
+        if (refreshing || ! curvesInitialised)
+        {
+            cb.refresh.release();
+            for (int i = 0; i < n; ++i)
+                cb.refresh[i] = calorRamped[i] || parRamped[i] || hardnessRamped[i] || typeSwitchAt[i];
+            if (! curvesInitialised)
+                cb.refresh[0] = true;
+        }
+        else
+        {
+            cb.refresh.hold (false, n);
         }
 
         // Stereo mode: the same, with the band's curve states cleared at the switch.
         cb.modeSwitchAt = -1;
         if (StereoModeStage::clampMode (bp.modo) == stereo.mode() && stereo.fade() >= 1.0)
         {
-            std::fill (cb.modeFade, cb.modeFade + n, 1.0);
-            std::fill (cb.mode, cb.mode + n, stereo.mode());
+            cb.modeFade.hold (1.0, n);
+            cb.mode.hold (stereo.mode(), n);
         }
         else
         {
+            cb.modeFade.release();
+            cb.mode.release();
             for (int i = 0; i < n; ++i)
             {
                 if (stereo.advanceFade (bp.modo, rampStep))
@@ -240,9 +260,6 @@ void SaturationEngine::advanceControls (SegmentControls& c) noexcept
                 cb.modeFade[i] = stereo.fade();
             }
         }
-
-        if (! curvesInitialised)
-            cb.refresh[0] = true;
     }
     curvesInitialised = true;
 }

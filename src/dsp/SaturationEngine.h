@@ -10,6 +10,8 @@
 #include "dsp/StereoPair.h"
 #include "dsp/SubOctaveGenerator.h"
 
+#include <algorithm>
+
 // One complete signal path at one rate (the host rate times 1, 2 or 4): splitter, stereo
 // encoding, lift, sub-octave, band saturation, decoding, the soft clipper and the mix /
 // delta / solo assembly. Parameters reach it as 20 ms linear ramps, topology switches as
@@ -42,20 +44,42 @@ private:
         LinearSmoother fundir, calor, par, nivel, sub;
     };
 
+    // The values of one smoother, fade or setting over a segment. A value that holds still is
+    // written once and kept for the segments that follow while it stays the same.
+    template <typename T> struct Course
+    {
+        T v[maxSegment] {};
+        T heldValue {};
+        int heldLength = 0;
+
+        void hold (T value, int n) noexcept
+        {
+            if (heldLength >= n && heldValue == value)
+                return;
+            std::fill (v, v + n, value);
+            heldValue = value;
+            heldLength = n;
+        }
+        void release() noexcept { heldLength = 0; }
+
+        T& operator[] (int i) noexcept { return v[i]; }
+        const T& operator[] (int i) const noexcept { return v[i]; }
+        operator T*() noexcept { return v; }
+        operator const T*() const noexcept { return v; }
+    };
+
     // The course of every smoother and fade over one segment, sample by sample.
     struct SegmentControls
     {
         int length = 0;
         bool controlTick = false;
-        double inputGain[maxSegment], mix[maxSegment], ceiling[maxSegment], clip[maxSegment];
-        double hardness[maxSegment], liftDb[maxSegment], deltaFade[maxSegment], soloFade[maxSegment];
+        Course<double> inputGain, mix, ceiling, clip, hardness, liftDb, deltaFade, soloFade;
 
         struct Band
         {
-            double soloGain[maxSegment], fundir[maxSegment], calorDb[maxSegment], par[maxSegment];
-            double nivel[maxSegment], sub[maxSegment], typeFade[maxSegment], modeFade[maxSegment];
-            int type[maxSegment], mode[maxSegment];
-            bool refresh[maxSegment];
+            Course<double> soloGain, fundir, calorDb, par, nivel, sub, typeFade, modeFade;
+            Course<int> type, mode;
+            Course<bool> refresh;
             int modeSwitchAt = -1; // the sample at which the stereo mode changed, or -1
         } bands[numBands];
     };
