@@ -181,7 +181,11 @@ void BandSaturator::process (const Run& run, StereoPair* processedOut, StereoPai
 
     if (anyAdd)
         for (int i = 0; i < n; ++i)
-            addScale[i] = 0.5 / std::max (run.level[i], 0.001);
+        {
+            const double level = std::max (run.level[i], 0.001);
+            addScale[i] = 0.5 / level;
+            addUnscale[i] = 2.0 * level;
+        }
 
     const int stride = n + 1;
     int streams = 0;
@@ -344,27 +348,22 @@ void BandSaturator::processSteadySlot (const Run& run, int slot, const double* a
     double* h = harmonics[slot];
     double* cut = fundamentalCut[slot];
 
-    // The antialiased residue of one stream; the midpoint and first-sample cases are gathered
-    // and evaluated together afterwards.
+    // The antialiased residue of one stream: the antiderivative's difference quotient, except
+    // where the step is tiny (the residue at the midpoint) or the state was not valid (the
+    // residue itself); those are gathered and evaluated together afterwards.
     int pending = 0;
     const auto antialiasStream = [&] (const double* in, const double* integral, bool wasValid, double* out)
     {
         for (int i = 0; i < n; ++i)
+            out[i] = (integral[i + 1] - integral[i]) / (in[i + 1] - in[i]);
+        for (int i = 0; i < n; ++i)
         {
-            if (i > 0 || wasValid)
-            {
-                const double delta = in[i + 1] - in[i];
-                if (std::abs (delta * d) > 1.0e-4)
-                {
-                    out[i] = (integral[i + 1] - integral[i]) / delta;
-                    continue;
-                }
+            if (i == 0 && ! wasValid)
+                pendingArgument[pending] = d * in[1];
+            else if (! (std::abs ((in[i + 1] - in[i]) * d) > 1.0e-4))
                 pendingArgument[pending] = d * 0.5 * (in[i] + in[i + 1]);
-            }
             else
-            {
-                pendingArgument[pending] = d * in[i + 1];
-            }
+                continue;
             pendingTarget[pending++] = out + i;
         }
     };
@@ -408,20 +407,24 @@ void BandSaturator::processSteadySlot (const Run& run, int slot, const double* a
             *pendingTarget[k] = pendingResult[k] / d;
     }
 
-    for (int i = 0; i < n; ++i)
-    {
-        const double meltAmount = run.fundir[i];
-        double m = 0.0;
-        cut[i] = 0.0;
-        if (doAdd)
-            m = ((1.0 - addGain) * addMean[i] + addResidue[i]) * (1.0 - meltAmount) / addScale[i];
-        if (doMelt)
+    // ADD's share is scaled back by 1/q = 2 * level; MELT's share comes on top, and MELT
+    // removes part of the fundamental.
+    const double addKeep = 1.0 - addGain;
+    if (doAdd)
+        for (int i = 0; i < n; ++i)
+            h[i] = (addKeep * addMean[i] + addResidue[i]) * (1.0 - run.fundir[i]) * addUnscale[i];
+    else
+        std::fill (h, h + n, 0.0);
+
+    if (doMelt)
+        for (int i = 0; i < n; ++i)
         {
-            m += (meltResidue[i] + (1.0 - meltGains[i]) * meltMean[i]) * meltAmount;
-            cut[i] = (1.0 - meltGains[i]) * meltAmount * meltIn[i + 1];
+            const double lost = 1.0 - meltGains[i];
+            h[i] += (meltResidue[i] + lost * meltMean[i]) * run.fundir[i];
+            cut[i] = lost * run.fundir[i] * meltIn[i + 1];
         }
-        h[i] = m;
-    }
+    else
+        std::fill (cut, cut + n, 0.0);
 }
 
 void BandSaturator::flushTinyStates() noexcept

@@ -97,7 +97,7 @@ private:
     // each slot), each with the previous input first.
     double streamInput[4 * (maxRun + 1)] {};
     double streamIntegral[4 * (maxRun + 1)] {};
-    double addScale[maxRun] {};
+    double addScale[maxRun] {}, addUnscale[maxRun] {}; // q = 0.5 / level and 1 / q
     double addResidue[maxRun] {}, addMean[maxRun] {};
     double meltResidue[maxRun] {}, meltMean[maxRun] {}, meltGains[maxRun] {};
     double pendingArgument[2 * maxRun] {}, pendingResult[2 * maxRun] {};

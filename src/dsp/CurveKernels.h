@@ -17,13 +17,13 @@ inline constexpr double alloyAtPlusOne = 101.0 / 120.0;
 inline constexpr double alloyAtMinusOne = -59.0 / 120.0;
 
 // ln cosh y without overflow: ln(1 + e^(-2|y|)) + |y| - ln 2.
-template <typename V> V logCosh (V y) noexcept
+template <typename V> TORVEL_ALWAYS_INLINE V logCosh (V y) noexcept
 {
     const V a = vm::vabs (y);
     return vm::vlog1p (vm::vexp (V (-2.0) * a)) + a - V (ln2);
 }
 
-template <typename V> V value (int type, V x) noexcept
+template <typename V> TORVEL_ALWAYS_INLINE V value (int type, V x) noexcept
 {
     using namespace vm;
     switch (type)
@@ -59,7 +59,7 @@ template <typename V> V value (int type, V x) noexcept
     }
 }
 
-template <typename V> V integral (int type, V x) noexcept
+template <typename V> TORVEL_ALWAYS_INLINE V integral (int type, V x) noexcept
 {
     using namespace vm;
     switch (type)

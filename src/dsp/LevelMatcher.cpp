@@ -7,7 +7,7 @@ void LevelMatcher::prepare (double rate) noexcept
 {
     // K-weighting of ITU-R BS.1770: a high shelf and a high-pass, bilinear-transformed.
     constexpr double pi = 3.141592653589793;
-    Biquad shelf, highpass;
+    Coefficients shelf, highpass;
     {
         const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
         const double k = std::tan (pi * f0 / rate);
@@ -30,9 +30,8 @@ void LevelMatcher::prepare (double rate) noexcept
         highpass.a1 = 2.0 * (k * k - 1.0) / a0;
         highpass.a2 = (1.0 - k / q + k * k) / a0;
     }
-    for (auto* chains : { dryChains, processedChains })
-        for (int ch = 0; ch < maxChannels; ++ch)
-            chains[ch] = { shelf, highpass };
+    shelfCoefficients = shelf;
+    highpassCoefficients = highpass;
 
     powerSmoothing = std::exp (-1.0 / (1.5 * rate));
     gainSmoothing = std::exp (-32.0 / (0.4 * rate));
@@ -50,11 +49,8 @@ void LevelMatcher::reset() noexcept
 
 void LevelMatcher::clearFiltersAndPowers() noexcept
 {
-    for (int ch = 0; ch < maxChannels; ++ch)
-    {
-        dryChains[ch].clear();
-        processedChains[ch].clear();
-    }
+    dryChain.clear();
+    processedChain.clear();
     dryPower = processedPower = 0.0;
 }
 
@@ -68,13 +64,20 @@ double LevelMatcher::process (const double* dry, const double* processed, int nu
             wasActive = true;
         }
 
-        double sd = 0.0, sp = 0.0;
-        for (int ch = 0; ch < std::min (numChannels, maxChannels); ++ch)
+        // A mono matcher runs silence through the second lane, which adds nothing.
+        const bool stereo = numChannels > 1;
+        const StereoPair d = dryChain.highpass.process (
+            dryChain.shelf.process (StereoPair (dry[0], stereo ? dry[1] : 0.0), shelfCoefficients),
+            highpassCoefficients);
+        const StereoPair p = processedChain.highpass.process (
+            processedChain.shelf.process (StereoPair (processed[0], stereo ? processed[1] : 0.0), shelfCoefficients),
+            highpassCoefficients);
+        const StereoPair dd = d * d, pp = p * p;
+        double sd = 0.0 + dd.left(), sp = 0.0 + pp.left();
+        if (stereo)
         {
-            const double d = dryChains[ch].process (dry[ch]);
-            const double p = processedChains[ch].process (processed[ch]);
-            sd += d * d;
-            sp += p * p;
+            sd += dd.right();
+            sp += pp.right();
         }
         dryPower = (dryPower - sd) * powerSmoothing + sd;
         processedPower = (processedPower - sp) * powerSmoothing + sp;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/StereoPair.h"
+
 // Brings the loudness of the processed output to that of the latency-aligned dry input,
 // within +-12 dB: K-weighted powers (1.5 s), a gain update every 32 samples (0.4 s) and a
 // linear ramp across the 32 samples after each update. Holds through silence; glides back
@@ -26,30 +28,36 @@ public:
     void skipIdle (int numSamples) noexcept { counter = (counter + numSamples) % 32; }
 
 private:
-    struct Biquad
+    struct Coefficients
     {
         double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-        double z1 = 0, z2 = 0;
+    };
 
-        double process (double x) noexcept
+    // One section in transposed direct form II for both channels of one chain.
+    struct Section
+    {
+        StereoPair z1, z2;
+
+        StereoPair process (StereoPair x, const Coefficients& c) noexcept
         {
-            const double y = b0 * x + z1;
-            z1 = b1 * x - a1 * y + z2;
-            z2 = b2 * x - a2 * y;
+            const StereoPair y = StereoPair (c.b0) * x + z1;
+            z1 = StereoPair (c.b1) * x - StereoPair (c.a1) * y + z2;
+            z2 = StereoPair (c.b2) * x - StereoPair (c.a2) * y;
             return y;
         }
     };
 
+    // K-weighting: a high shelf, then a high-pass.
     struct KWeighting
     {
-        Biquad shelf, highpass;
-        double process (double x) noexcept { return highpass.process (shelf.process (x)); }
-        void clear() noexcept { shelf.z1 = shelf.z2 = highpass.z1 = highpass.z2 = 0.0; }
+        Section shelf, highpass;
+        void clear() noexcept { shelf = highpass = {}; }
     };
 
     void clearFiltersAndPowers() noexcept;
 
-    KWeighting dryChains[maxChannels], processedChains[maxChannels];
+    Coefficients shelfCoefficients, highpassCoefficients;
+    KWeighting dryChain, processedChain; // left and right in the lanes
     double dryPower = 0.0, processedPower = 0.0;
     double powerSmoothing = 0.0, gainSmoothing = 0.0;
     double correctionDb = 0.0;

@@ -53,14 +53,18 @@ double blendedFirstHarmonicGain (const SaturationCurve& curve, double amplitude)
 struct AmplitudeGrid
 {
     double a[128];
+    double inverseStep[128]; // 1 / (a[j + 1] - a[j])
     constexpr AmplitudeGrid() noexcept
         : a {}
+        , inverseStep {}
     {
         for (int j = 0; j < 128; ++j)
         {
             const double r = j / 127.0;
             a[j] = 64.0 * r * r;
         }
+        for (int j = 0; j < 127; ++j)
+            inverseStep[j] = 1.0 / (a[j + 1] - a[j]);
     }
     constexpr double operator[] (int j) const noexcept { return a[j]; }
 };
@@ -76,7 +80,7 @@ struct FirstHarmonicRow
     {
         const double a = amplitude < 0.0 ? 0.0 : (64.0 < amplitude ? 64.0 : amplitude);
         const int j = std::min ((int) (127.0 * std::sqrt (a / 64.0)), 126);
-        const double u = (a - grid[j]) / (grid[j + 1] - grid[j]);
+        const double u = (a - grid[j]) * grid.inverseStep[j];
         return gains[j] + (gains[j + 1] - gains[j]) * u;
     }
 

@@ -16,14 +16,14 @@ namespace simdimpl
 using vm::Traits;
 
 //==============================================================================
-template <typename V> V residueIntegralOf (const simd::CurveSetup& c, V x) noexcept
+template <typename V> TORVEL_ALWAYS_INLINE V residueIntegralOf (const simd::CurveSetup& c, int type, V x) noexcept
 {
     const V d (c.drive);
     const V u = d * x;
     V r (0.0);
     if (c.weight > 0.0)
         r = V (c.weight)
-            * ((curvekernels::integral (c.type, u + V (c.bias)) - V (c.integral0) - u * V (c.f0)) / V (c.slope0)
+            * ((curvekernels::integral (type, u + V (c.bias)) - V (c.integral0) - u * V (c.f0)) / V (c.slope0)
                - V (0.5) * u * u);
     if (c.weight < 1.0)
     {
@@ -33,21 +33,40 @@ template <typename V> V residueIntegralOf (const simd::CurveSetup& c, V x) noexc
     return r / (d * d);
 }
 
-template <typename V> void residueIntegrals (const simd::CurveSetup& c, const double* x, double* out, int n) noexcept
+// One loop per curve type, so that each is compiled with its own curve inlined.
+template <typename V, int type>
+void residueIntegralsOfType (const simd::CurveSetup& c, const double* x, double* out, int n) noexcept
 {
     constexpr int w = (int) Traits<V>::size;
     int i = 0;
     for (; i + w <= n; i += w)
-        Traits<V>::store (residueIntegralOf (c, Traits<V>::load (x + i)), out + i);
+        Traits<V>::store (residueIntegralOf (c, type, Traits<V>::load (x + i)), out + i);
 
     if (i < n)
     {
         double in[Traits<V>::size] {}, result[Traits<V>::size];
         for (int k = 0; k < n - i; ++k)
             in[k] = x[i + k];
-        Traits<V>::store (residueIntegralOf (c, Traits<V>::load (in)), result);
+        Traits<V>::store (residueIntegralOf (c, type, Traits<V>::load (in)), result);
         for (int k = 0; k < n - i; ++k)
             out[i + k] = result[k];
+    }
+}
+
+template <typename V> void residueIntegrals (const simd::CurveSetup& c, const double* x, double* out, int n) noexcept
+{
+    switch (c.type)
+    {
+        case 0: return residueIntegralsOfType<V, 0> (c, x, out, n);
+        case 1: return residueIntegralsOfType<V, 1> (c, x, out, n);
+        case 2: return residueIntegralsOfType<V, 2> (c, x, out, n);
+        case 3: return residueIntegralsOfType<V, 3> (c, x, out, n);
+        case 4: return residueIntegralsOfType<V, 4> (c, x, out, n);
+        case 5: return residueIntegralsOfType<V, 5> (c, x, out, n);
+        case 6: return residueIntegralsOfType<V, 6> (c, x, out, n);
+        case 7: return residueIntegralsOfType<V, 7> (c, x, out, n);
+        case 8: return residueIntegralsOfType<V, 8> (c, x, out, n);
+        default: return residueIntegralsOfType<V, 9> (c, x, out, n);
     }
 }
 
@@ -293,6 +312,49 @@ template <typename F> void fir (const float* x, const float* taps, int numTaps, 
         for (int t = 0; t < numTaps; ++t)
         {
             const float product = taps[t] * x[i + t];
+            a = a + product;
+        }
+        out[i] = a;
+    }
+}
+
+template <typename F> void firSymmetric (const float* x, const float* taps, int numTaps, float* out, int n) noexcept
+{
+    constexpr int w = (int) Traits<F>::size;
+    const int half = numTaps / 2;
+    int i = 0;
+    for (; i + 4 * w <= n; i += 4 * w)
+    {
+        F a0 (0.0f), a1 (0.0f), a2 (0.0f), a3 (0.0f);
+        for (int t = 0; t < half; ++t)
+        {
+            const F tap (taps[t]);
+            const float* p = x + i + t;
+            const float* q = x + i + numTaps - 1 - t;
+            a0 = a0 + tap * (Traits<F>::load (p) + Traits<F>::load (q));
+            a1 = a1 + tap * (Traits<F>::load (p + w) + Traits<F>::load (q + w));
+            a2 = a2 + tap * (Traits<F>::load (p + 2 * w) + Traits<F>::load (q + 2 * w));
+            a3 = a3 + tap * (Traits<F>::load (p + 3 * w) + Traits<F>::load (q + 3 * w));
+        }
+        Traits<F>::store (a0, out + i);
+        Traits<F>::store (a1, out + i + w);
+        Traits<F>::store (a2, out + i + 2 * w);
+        Traits<F>::store (a3, out + i + 3 * w);
+    }
+    for (; i + w <= n; i += w)
+    {
+        F a (0.0f);
+        for (int t = 0; t < half; ++t)
+            a = a + F (taps[t]) * (Traits<F>::load (x + i + t) + Traits<F>::load (x + i + numTaps - 1 - t));
+        Traits<F>::store (a, out + i);
+    }
+    for (; i < n; ++i)
+    {
+        float a = 0.0f;
+        for (int t = 0; t < half; ++t)
+        {
+            const float pair = x[i + t] + x[i + numTaps - 1 - t];
+            const float product = taps[t] * pair;
             a = a + product;
         }
         out[i] = a;
@@ -566,6 +628,6 @@ void splitBands (simd::SplitterState& st, const double* left, const double* righ
 template <typename V, typename F, typename SplitOps> simd::KernelTable makeTable (const char* name) noexcept
 {
     return { name,    &splitBands<SplitOps>, &residueIntegrals<V>, &residues<V>, &firstHarmonicRow<V>,
-             &fir<F>, &peakOfStream<F> };
+             &fir<F>, &firSymmetric<F>,      &peakOfStream<F> };
 }
 } // namespace simdimpl

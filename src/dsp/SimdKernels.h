@@ -57,6 +57,10 @@ struct KernelTable
     // summed in the order of t for every output.
     void (*fir) (const float* x, const float* taps, int numTaps, float* out, int n) noexcept;
 
+    // The same for symmetric taps (taps[t] == taps[numTaps - 1 - t], numTaps even), folded:
+    // out[i] = sum over t < numTaps / 2 of taps[t] * (x[i + t] + x[i + numTaps - 1 - t]).
+    void (*firSymmetric) (const float* x, const float* taps, int numTaps, float* out, int n) noexcept;
+
     // The true-peak estimate of a stream of detector values: the largest |x| and parabola
     // vertex at every local maximum, given the two values before the stream (updated).
     float (*peakOfStream) (const float* values, int n, float& beforeLast, float& last) noexcept;

@@ -56,6 +56,14 @@ double SoftClipper::centredResidue (double v, double v1, double v2) noexcept
 
 double SoftClipper::clip (double wet, double ceiling, double clipFade) noexcept
 {
+    // Well below the knee (no rounding can bring either sample to it) nothing is computed.
+    const double clearBelow = 0.84 * ceiling;
+    if (std::abs (wet) <= clearBelow && std::abs (previous) <= clearBelow)
+    {
+        follow (wet);
+        return wet;
+    }
+
     const double v = wet / ceiling;
     const double v1 = previous / ceiling;
 

@@ -93,7 +93,7 @@ float TruePeakMeter::processBlock (const float* samples, int n) noexcept
         // Stage 1: each sample gives the sample N/2 back and the value half a sample before it.
         float* input = halfInput.data();
         std::memcpy (input + halfLength - 1, samples, sizeof (float) * index (n));
-        k.fir (input, halfTaps.data(), halfLength, halfOutput.data(), n);
+        k.firSymmetric (input, halfTaps.data(), halfLength, halfOutput.data(), n);
         for (int i = 0; i < n; ++i)
         {
             fed[2 * i] = input[halfLength - 1 + i - halfLength / 2];

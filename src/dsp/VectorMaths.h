@@ -17,6 +17,16 @@
 #include <xsimd/xsimd.hpp>
 #endif
 
+#ifndef TORVEL_ALWAYS_INLINE
+#if defined(__GNUC__) || defined(__clang__)
+#define TORVEL_ALWAYS_INLINE inline __attribute__ ((always_inline))
+#elif defined(_MSC_VER)
+#define TORVEL_ALWAYS_INLINE __forceinline
+#else
+#define TORVEL_ALWAYS_INLINE inline
+#endif
+#endif
+
 namespace vm
 {
 //==============================================================================

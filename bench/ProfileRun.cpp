@@ -1,0 +1,44 @@
+// A fixed amount of work for a profiler (perf, callgrind): the processor at 48 kHz, block 512,
+// with the default or the busy setting, for a given number of blocks of noise.
+//   torvel_profile_run QUALITY(0..2) BUSY(0|1) BLOCKS
+
+#include "BusySetting.h"
+#include "core/TorvelAudioProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main (int argc, char** argv)
+{
+    if (argc < 4)
+    {
+        std::fprintf (stderr, "usage: torvel_profile_run QUALITY BUSY BLOCKS\n");
+        return 2;
+    }
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    const int quality = std::atoi (argv[1]);
+    const bool busy = std::atoi (argv[2]) != 0;
+    const int blocks = std::atoi (argv[3]);
+
+    TorvelAudioProcessor processor;
+    if (auto* q = processor.parameters.getParameter ("calidad"))
+        q->setValueNotifyingHost (q->convertTo0to1 ((float) quality));
+    if (busy)
+        applyBusySetting (processor);
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::Random random (7);
+    juce::MidiBuffer midi;
+    for (int k = 0; k < blocks; ++k)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (ch, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
+        processor.processBlock (buffer, midi);
+    }
+    return 0;
+}
