@@ -3,8 +3,22 @@
 #include "core/TorvelAudioProcessor.h"
 #include "editor/TorvelAudioProcessorEditor.h"
 
+#include "support/VirtualDisplay.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <time.h>
+
+namespace juce
+{
+// The framework's own message pump; declared here because the benchmark runs its own loop.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -97,10 +111,67 @@ void fullPaint (benchmark::State& state)
     }
 }
 BENCHMARK (fullPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+// The share of the message thread the open window takes while audio plays: the window on the
+// display, audio on a thread of its own, the message loop running as a host's would. Reported
+// as the message thread's CPU time per second of wall time.
+void messageThreadShare (benchmark::State& state)
+{
+    BusyProcessor busy;
+    TorvelAudioProcessorEditor editor (busy.processor);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+
+    std::atomic<bool> stop { false };
+    std::thread audio (
+        [&]
+        {
+            // Real time: one 512-sample block every 10.7 ms.
+            auto next = std::chrono::steady_clock::now();
+            juce::MidiBuffer midi;
+            juce::AudioBuffer<float> buffer (2, block);
+            while (! stop.load())
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < block; ++i)
+                        buffer.setSample (ch, i, 0.3f * busy.random.nextFloat() - 0.15f);
+                busy.processor.processBlock (buffer, midi);
+                next += std::chrono::microseconds (10667);
+                std::this_thread::sleep_until (next);
+            }
+        });
+
+    const auto threadSeconds = []
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    };
+    double share = 0.0;
+    for (auto _ : state)
+    {
+        const double cpuBefore = threadSeconds();
+        const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
+        // The message loop as a host runs it, for three seconds.
+        while (juce::Time::getMillisecondCounterHiRes() - wallBefore < 3000.0)
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true))
+            {
+            }
+            juce::Thread::sleep (1);
+        }
+        share = (threadSeconds() - cpuBefore) / ((juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0);
+    }
+    stop.store (true);
+    audio.join();
+    editor.removeFromDesktop();
+    state.counters["messageThreadShare"] = share;
+}
+BENCHMARK (messageThreadShare)->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace
 
 int main (int argc, char** argv)
 {
+    prepareVirtualDisplay();
     juce::ScopedJuceInitialiser_GUI runtime;
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

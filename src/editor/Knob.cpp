@@ -3,6 +3,7 @@
 #include "core/TorvelAudioProcessor.h"
 #include "editor/Formatting.h"
 #include "editor/Hints.h"
+#include "editor/ValueEntry.h"
 #include "look/ThemeState.h"
 #include "look/TorvelLookAndFeel.h"
 
@@ -48,16 +49,14 @@ Knob::Knob (TorvelAudioProcessor& processor, const juce::String& parameterId, Wo
 
     slider.onValueChange = [this] { repaint(); };
     slider.onDoubleClick = [this] { openEntry(); };
-    slider.setTooltip (makeHint (juce::String::fromUTF8 (hint.es) + "\n" + juce::String::fromUTF8 (Vocabulary::gestureLine.es),
-                                 juce::String::fromUTF8 (hint.en) + "\n" + juce::String::fromUTF8 (Vocabulary::gestureLine.en)));
+    slider.setTooltip (
+        makeHint (juce::String::fromUTF8 (hint.es) + "\n" + juce::String::fromUTF8 (Vocabulary::gestureLine.es),
+                  juce::String::fromUTF8 (hint.en) + "\n" + juce::String::fromUTF8 (Vocabulary::gestureLine.en)));
     slider.addMouseListener (this, false);
     addAndMakeVisible (slider);
 
-    entry.setJustification (juce::Justification::centred);
-    entry.setFont (monoFont (12.0f));
-    entry.onReturnKey = [this] { commitEntry(); };
-    entry.onEscapeKey = [this] { closeEntry(); };
-    entry.onFocusLost = [this] { closeEntry(); };
+    setUpValueEntry (
+        entry, [this] { commitEntry(); }, [this] { closeEntry(); });
     addChildComponent (entry);
 }
 
@@ -78,10 +77,7 @@ void Knob::openEntry()
     auto text = formatValue (slider.getValue());
     if (text.containsChar (' '))
         text = text.upToFirstOccurrenceOf (" ", false, false);
-    entry.setText (text, juce::dontSendNotification);
-    entry.setVisible (true);
-    entry.grabKeyboardFocus();
-    entry.selectAll();
+    openValueEntry (entry, text);
 }
 
 void Knob::commitEntry()
@@ -120,8 +116,8 @@ void Knob::paint (juce::Graphics& g)
 
     g.setColour (themeColour (Role::texto));
     g.setFont (monoFont (12.0f));
-    g.drawFittedText (formatValue (slider.getValue()), 0, h - valueHeight, w, valueHeight,
-                      juce::Justification::centred, 1, 0.75f);
+    g.drawFittedText (formatValue (slider.getValue()), 0, h - valueHeight, w, valueHeight, juce::Justification::centred,
+                      1, 0.75f);
 
     const auto bounds = slider.getBounds().toFloat();
     const float inner = juce::jmax (bounds.getWidth() - 8.0f, 0.0f);

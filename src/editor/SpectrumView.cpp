@@ -4,6 +4,7 @@
 #include "editor/Formatting.h"
 #include "editor/Hints.h"
 #include "editor/ParameterAccess.h"
+#include "editor/ValueEntry.h"
 #include "editor/Vocabulary.h"
 #include "look/ThemeState.h"
 #include "look/TorvelLookAndFeel.h"
@@ -47,11 +48,8 @@ SpectrumView::SpectrumView (TorvelAudioProcessor& p)
 
     setTooltip (Vocabulary::spectrumHint.hint());
 
-    edgeEntry.setJustification (juce::Justification::centred);
-    edgeEntry.setFont (monoFont (12.0f));
-    edgeEntry.onReturnKey = [this] { commitEntry(); };
-    edgeEntry.onEscapeKey = [this] { closeEntry(); };
-    edgeEntry.onFocusLost = [this] { closeEntry(); };
+    setUpValueEntry (
+        edgeEntry, [this] { commitEntry(); }, [this] { closeEntry(); });
     addChildComponent (edgeEntry);
 }
 
@@ -207,12 +205,9 @@ void SpectrumView::mouseDoubleClick (const juce::MouseEvent& e)
 
     const auto edges = resolvedEdges (processor);
     const double value = edges[(size_t) (editEdge == lowPair ? 0 : editEdge == highPair ? 2 : editEdge)];
-    edgeEntry.setText (entryText (value), juce::dontSendNotification);
     const int cx = juce::jlimit (40, juce::jmax (40, getWidth() - 40), (int) plotX (value));
     edgeEntry.setBounds (cx - 40, 3, 80, 20);
-    edgeEntry.setVisible (true);
-    edgeEntry.grabKeyboardFocus();
-    edgeEntry.selectAll();
+    openValueEntry (edgeEntry, entryText (value));
 }
 
 void SpectrumView::commitEntry()
@@ -337,18 +332,36 @@ void SpectrumView::paintRegions (juce::Graphics& g, const std::array<float, 7>& 
     for (int b = 0; b < 3; ++b)
         anySolo |= soloed[b] = parameterIsOn (processor, ParamIDs::band (b, ParamIDs::solo));
 
-    juce::Path line, fill;
-    if (! spectrumPoints.empty())
+    // Each region draws the stretch of the spectrum that crosses it (one point beyond each side,
+    // so the line runs on into the neighbours), clipped to itself: the whole path six times
+    // over would cost six times the rasterising for the same pixels.
+    std::vector<float> px, py;
+    px.reserve (spectrumPoints.size());
+    py.reserve (spectrumPoints.size());
+    for (const auto& [hz, db] : spectrumPoints)
     {
-        line.preallocateSpace ((int) spectrumPoints.size() * 3 + 8);
-        line.startNewSubPath (plotX (spectrumPoints.front().first), plotY (spectrumPoints.front().second));
-        for (size_t i = 1; i < spectrumPoints.size(); ++i)
-            line.lineTo (plotX (spectrumPoints[i].first), plotY (spectrumPoints[i].second));
-        fill = line;
-        fill.lineTo (plotX (spectrumPoints.back().first), top + height);
-        fill.lineTo (plotX (spectrumPoints.front().first), top + height);
-        fill.closeSubPath();
+        px.push_back (plotX (hz));
+        py.push_back (plotY (db));
     }
+    const auto stretch = [&] (float from, float to, juce::Path& line, juce::Path& fill)
+    {
+        line.clear();
+        fill.clear();
+        if (px.empty())
+            return;
+        const auto first = std::lower_bound (px.begin(), px.end(), from);
+        const auto last = std::upper_bound (px.begin(), px.end(), to);
+        const auto i0 = (size_t) std::max<std::ptrdiff_t> (0, first - px.begin() - 1);
+        const auto i1 = (size_t) std::min<std::ptrdiff_t> ((std::ptrdiff_t) px.size() - 1, last - px.begin());
+        line.startNewSubPath (px[i0], py[i0]);
+        for (size_t i = i0 + 1; i <= i1; ++i)
+            line.lineTo (px[i], py[i]);
+        fill = line;
+        fill.lineTo (px[i1], top + height);
+        fill.lineTo (px[i0], top + height);
+        fill.closeSubPath();
+    };
+    juce::Path line, fill;
     const juce::PathStrokeType stroke (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
     for (int r = 0; r < 6; ++r)
@@ -371,6 +384,7 @@ void SpectrumView::paintRegions (juce::Graphics& g, const std::array<float, 7>& 
 
         juce::Graphics::ScopedSaveState clip (g);
         g.reduceClipRegion (area.toNearestInt());
+        stretch (area.getX(), area.getRight(), line, fill);
         g.setColour (colour.withAlpha (! active ? 0.05f : isBand ? 0.16f : 0.10f));
         g.fillPath (fill);
         const auto lineColour = colour.withAlpha (! active ? 0.3f : isBand ? 0.95f : 0.6f);

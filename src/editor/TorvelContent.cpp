@@ -81,6 +81,7 @@ TorvelContent::TorvelContent (TorvelAudioProcessor& p)
 
     refreshTheme();
     refreshQualityButtons();
+    refreshHeader(); // the first frame already shows the preset name, A/B and undo state
     startTimer (tickMs);
 }
 
@@ -226,7 +227,9 @@ void TorvelContent::timerCallback()
 
     refreshQualityButtons();
     refreshHeader();
-    repaint (outputPanelArea);
+    // Of the output panel only the status line changes on its own (the knobs and meters repaint
+    // themselves when their values move): repainting just that line keeps the tick cheap.
+    repaint (statusLineArea);
 }
 
 void TorvelContent::drainAnalysisFifo()
@@ -292,7 +295,7 @@ void TorvelContent::paint (juce::Graphics& g)
 
     g.setColour (tpDisplayDb > 0.0f ? fixedAccent : themeColour (Role::rotulos));
     g.setFont (monoFont (10.0f));
-    g.drawText (statusText(), 758, 606, 216, 14, juce::Justification::centredLeft, true);
+    g.drawText (statusText(), statusLineArea, juce::Justification::centredLeft, true);
 }
 
 void TorvelContent::resized()

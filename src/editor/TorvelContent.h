@@ -32,6 +32,7 @@ public:
     static constexpr int canvasHeight = 672;
     static constexpr int tickMs = 33;
     static inline const juce::Rectangle<int> outputPanelArea { 746, 318, 240, 308 };
+    static inline const juce::Rectangle<int> statusLineArea { 758, 606, 216, 14 };
 
     explicit TorvelContent (TorvelAudioProcessor& processor);
     ~TorvelContent() override;
@@ -74,7 +75,8 @@ public:
     juce::TextButton deltaButton { "DELTA" }, matchButton { "LEVEL MATCH" }, bypassButton { "BYPASS" };
     juce::TextButton languageButton, hintsButton { "?" }, presetsButton;
     juce::TextButton aButton { "A" }, bButton { "B" };
-    juce::TextButton undoButton { juce::String::charToString (0x21b6) }, redoButton { juce::String::charToString (0x21b7) };
+    juce::TextButton undoButton { juce::String::charToString (0x21b6) },
+        redoButton { juce::String::charToString (0x21b7) };
     std::array<juce::TextButton, 3> qualityButtons;
     float tpDisplayDb = -100.0f;
     int tpHoldTicks = 0;

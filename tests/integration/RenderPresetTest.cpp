@@ -126,10 +126,8 @@ protected:
     juce::String path (const juce::String& name) const { return folder.getChildFile (name).getFullPathName(); }
 
     // Program material with something in every band.
-    void writeInput (const juce::String& name)
+    void writeInput (const juce::String& name, double rate = 48000.0, int length = 24000)
     {
-        constexpr double rate = 48000.0;
-        constexpr int length = 24000;
         juce::AudioBuffer<float> audio (2, length);
         audio.clear();
         for (const auto& [hz, amplitude] : { std::pair { 110.0, 0.3 }, { 900.0, 0.2 }, { 6000.0, 0.1 } })
@@ -289,18 +287,22 @@ TEST_F (RenderPresets, ProgressShowsOnlyOnATerminalAndNotWhenQuiet)
         { "pipe", false, false },
     };
 
+    // Long enough, however fast the engine gets, for the progress line to appear: 30 s at
+    // 96 kHz, four times oversampled, in small blocks.
+    writeInput ("long.wav", 96000.0, 30 * 96000);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        juce::StringArray args { "--rate", "96000" };
+        juce::StringArray args { "--quality", "x4", "--block", "16" };
         if (c.quiet)
             args.add ("--quiet");
-        args.add (path ("demo.wav"));
+        args.add (path ("long.wav"));
+        args.add (path ("out.wav"));
 
         const auto r = runRender (args, c.terminal);
         ASSERT_EQ (r.exitCode, 0) << r.err;
-        EXPECT_TRUE (folder.getChildFile ("demo.wav").existsAsFile());
-        EXPECT_EQ (r.out.find ("Rendered demo") != std::string::npos, ! c.quiet) << r.out;
+        EXPECT_TRUE (folder.getChildFile ("out.wav").existsAsFile());
+        EXPECT_EQ (r.out.find ("Rendered") != std::string::npos, ! c.quiet) << r.out;
 
         if (! c.terminal || c.quiet)
         {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#if ! JUCE_WINDOWS
 #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -171,14 +173,18 @@ TEST_F (ThemeModel, FilesThatAreNotSmallRegularFilesAreRefusedWithoutBlocking)
     themesFolder().getChildFile ("Folder.hvtema").createDirectory();
     EXPECT_FALSE (readThemeFile (themesFolder().getChildFile ("Folder.hvtema")).has_value());
 
-    const auto pipe = themesFolder().getChildFile ("Pipe.hvtema");
-    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
-    EXPECT_FALSE (readThemeFile (pipe).has_value()); // would block forever if it were opened
     EXPECT_FALSE (readThemeFile (juce::File()).has_value());
 
     const auto before = themeGeneration();
-    EXPECT_FALSE (applyThemeFile (pipe));
+    EXPECT_FALSE (applyThemeFile (themesFolder().getChildFile ("Folder.hvtema")));
     EXPECT_EQ (themeGeneration(), before) << "a refused file changes nothing";
+
+#if ! JUCE_WINDOWS
+    const auto pipe = themesFolder().getChildFile ("Pipe.hvtema");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE (readThemeFile (pipe).has_value()); // would block forever if it were opened
+    EXPECT_FALSE (applyThemeFile (pipe));
+#endif
 }
 
 TEST_F (ThemeModel, WriterProducesTheExactDocumentAndReadsBack)
