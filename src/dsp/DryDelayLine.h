@@ -46,6 +46,23 @@ public:
         return rings[channel][(size_t) pos];
     }
 
+    // n samples of one channel, each `delay` samples before input sample i of a block written
+    // starting at `blockStart`: read (channel, blockStart, i, delay) for i = 0 .. n - 1.
+    void read (int channel, int blockStart, int n, int delay, double* out) const noexcept
+    {
+        int pos = (blockStart - delay) % length;
+        if (pos < 0)
+            pos += length;
+        const double* ring = rings[channel].data();
+        for (int i = 0; i < n;)
+        {
+            const int run = std::min (n - i, length - pos);
+            std::copy (ring + pos, ring + pos + run, out + i);
+            i += run;
+            pos = 0;
+        }
+    }
+
 private:
     std::vector<double> rings[maxChannels];
     int length = 1;

@@ -25,31 +25,9 @@ double LiftStage::boostDb (double levelDb, double liftDb) noexcept
     return boost * floorFade;
 }
 
-LiftStage::Result LiftStage::process (double e, bool controlTick, double liftDb) noexcept
+void LiftStage::updateTarget (double liftDb) noexcept
 {
-    if (e > envelope)
-    {
-        holdCounter = detector.holdSamples;
-        envelope = e + (envelope - e) * detector.attack;
-    }
-    else if (holdCounter > 0)
-        --holdCounter;
-    else
-        envelope = e + (envelope - e) * detector.release;
-
-    const double v = std::max (0.001, envelope);
-    level = (level - v) * levelSmoothing + v;
-
-    if (controlTick)
-    {
-        gain = target;
-        target = liftDb > 0.0 ? std::pow (10.0, boostDb (20.0 * std::log10 (level), liftDb) / 20.0) : 1.0;
-        step = (target - gain) / 32.0;
-    }
-    else
-    {
-        gain += step;
-    }
-
-    return { gain, level };
+    gain = target;
+    target = liftDb > 0.0 ? std::pow (10.0, boostDb (20.0 * std::log10 (level), liftDb) / 20.0) : 1.0;
+    step = (target - gain) / 32.0;
 }

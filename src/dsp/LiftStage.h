@@ -20,12 +20,35 @@ public:
     void setDetectorTiming (const DetectorTiming& timing) noexcept { detector = timing; }
 
     // e: the band's detector input (largest driven magnitude over the processed channels).
-    Result process (double e, bool controlTick, double liftDb) noexcept;
+    Result process (double e, bool controlTick, double liftDb) noexcept
+    {
+        if (e > envelope)
+        {
+            holdCounter = detector.holdSamples;
+            envelope = e + (envelope - e) * detector.attack;
+        }
+        else if (holdCounter > 0)
+            --holdCounter;
+        else
+            envelope = e + (envelope - e) * detector.release;
+
+        const double v = envelope < 0.001 ? 0.001 : envelope;
+        level = (level - v) * levelSmoothing + v;
+
+        if (controlTick)
+            updateTarget (liftDb);
+        else
+            gain += step;
+
+        return { gain, level };
+    }
 
     // The static boost in dB for a band level in dBFS and a lift amount in dB.
     static double boostDb (double levelDb, double liftDb) noexcept;
 
 private:
+    void updateTarget (double liftDb) noexcept;
+
     DetectorTiming detector;
     double levelSmoothing = 0.0;
     double envelope = 0.0;

@@ -108,6 +108,8 @@ void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int t
     for (auto& m : truePeakMeters)
         m.prepare (rate, maximumBlock);
     meterInput.assign ((size_t) maximumBlock, 0.0f);
+    for (auto& d : dryInput)
+        d.assign ((size_t) maximumBlock, 0.0);
 
     bypassStep = 1.0 / (0.01 * rate);
     switchStep = 1.0 / (0.005 * rate);
@@ -278,13 +280,17 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
                     channels[ch][i] = 1.0 * channels[ch][i] * g;
     }
 
+    if (! plain)
+        for (int ch = 0; ch < nc; ++ch)
+            dryDelay.read (ch, blockStart, n, latencySamples, dryInput[ch].data());
+
     for (int i = 0; i < (plain ? 0 : n); ++i)
     {
         double dry[maxChannels] {};
         double wet[maxChannels] {};
         for (int ch = 0; ch < nc; ++ch)
         {
-            dry[ch] = dryDelay.read (ch, blockStart, i, latencySamples);
+            dry[ch] = dryInput[ch][(size_t) i];
             wet[ch] = channels[ch][i];
         }
 

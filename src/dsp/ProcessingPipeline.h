@@ -83,6 +83,7 @@ private:
     LevelMatcher levelMatcher;
     TruePeakMeter truePeakMeters[maxChannels];
     std::vector<float> meterInput;
+    std::vector<double> dryInput[maxChannels]; // the delayed dry signal of one chunk
     AnalysisFifo fifo;
     MeterValues meterValues;
     std::atomic<int> latencyValue { 0 };
