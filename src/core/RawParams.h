@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Parameters.h"
+#include "dsp/ParameterValues.h"
 
 #include <atomic>
 
@@ -37,6 +38,43 @@ struct RawParams
     std::atomic<float>* clip = nullptr;
     std::atomic<float>* levantar = nullptr;
     Band bands[3];
+
+    // The values now, for one block of the signal path.
+    ParameterValues values() const noexcept
+    {
+        const auto get = [] (const std::atomic<float>* p) { return p->load (std::memory_order_relaxed); };
+        ParameterValues v;
+        v.xlow = get (xlow);
+        v.xhigh = get (xhigh);
+        v.midFrom = get (midFrom);
+        v.midTo = get (midTo);
+        v.hiTo = get (hiTo);
+        v.entrada = get (entrada);
+        v.mezcla = get (mezcla);
+        v.salida = get (salida);
+        v.delta = get (delta);
+        v.match = get (match);
+        v.calidad = get (calidad);
+        v.bypass = get (bypass);
+        v.loSub = get (loSub);
+        v.dureza = get (dureza);
+        v.techo = get (techo);
+        v.clip = get (clip);
+        v.levantar = get (levantar);
+        for (int b = 0; b < 3; ++b)
+        {
+            const auto& from = bands[b];
+            auto& to = v.bands[b];
+            to.fundir = get (from.fundir);
+            to.calor = get (from.calor);
+            to.par = get (from.par);
+            to.nivel = get (from.nivel);
+            to.solo = get (from.solo);
+            to.tipo = get (from.tipo);
+            to.modo = get (from.modo);
+        }
+        return v;
+    }
 
     static RawParams fromTree (juce::AudioProcessorValueTreeState& tree)
     {

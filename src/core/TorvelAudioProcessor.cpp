@@ -18,7 +18,7 @@ TorvelAudioProcessor::TorvelAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, &undoManager, "TORVEL", createParameterLayout())
     , rawParams (RawParams::fromTree (parameters))
-    , pipeline (rawParams, *this)
+    , pipeline (*this)
 {
     undoManager.useLock (stateMutex);
     undoManager.afterUndoOrRedo = [this] { adoptParameterRounding(); };
@@ -41,17 +41,17 @@ const juce::String TorvelAudioProcessor::getName() const
 
 void TorvelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    pipeline.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
+    pipeline.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels(), rawParams.values());
 }
 
 void TorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    pipeline.process (buffer);
+    pipeline.process (buffer, rawParams.values());
 }
 
 void TorvelAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
 {
-    pipeline.process (buffer);
+    pipeline.process (buffer, rawParams.values());
 }
 
 juce::AudioProcessorParameter* TorvelAudioProcessor::getBypassParameter() const

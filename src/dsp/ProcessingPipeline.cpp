@@ -7,14 +7,9 @@
 
 namespace
 {
-float load (const std::atomic<float>* p) noexcept
+bool isOn (float value) noexcept
 {
-    return p->load (std::memory_order_relaxed);
-}
-
-bool isOn (const std::atomic<float>* p) noexcept
-{
-    return load (p) > 0.5f;
+    return value > 0.5f;
 }
 
 // True for infinity and NaN: every exponent bit set.
@@ -26,25 +21,24 @@ bool isNonFinite (double x) noexcept
 }
 } // namespace
 
-ProcessingPipeline::ProcessingPipeline (const RawParams& rawParams, LatencyListener& listener)
-    : raw (rawParams)
-    , latencyListener (listener)
+ProcessingPipeline::ProcessingPipeline (LatencyListener& listener)
+    : latencyListener (listener)
 {
 }
 
-EngineParams ProcessingPipeline::snapshot (const RawParams& r) noexcept
+EngineParams ProcessingPipeline::snapshot (const ParameterValues& r) noexcept
 {
     EngineParams p;
-    p.lowCrossoverHz = load (r.xlow);
-    p.midFromHz = load (r.midFrom);
-    p.midToHz = load (r.midTo);
-    p.highCrossoverHz = load (r.xhigh);
-    p.highToHz = load (r.hiTo);
-    p.inputGainDb = load (r.entrada);
-    p.mix = load (r.mezcla) / 100.0;
-    p.hardness = load (r.dureza) / 100.0;
-    p.ceilingDb = load (r.techo);
-    p.liftDb = load (r.levantar);
+    p.lowCrossoverHz = r.xlow;
+    p.midFromHz = r.midFrom;
+    p.midToHz = r.midTo;
+    p.highCrossoverHz = r.xhigh;
+    p.highToHz = r.hiTo;
+    p.inputGainDb = r.entrada;
+    p.mix = r.mezcla / 100.0;
+    p.hardness = r.dureza / 100.0;
+    p.ceilingDb = r.techo;
+    p.liftDb = r.levantar;
     p.delta = isOn (r.delta);
     p.clip = isOn (r.clip);
 
@@ -52,21 +46,21 @@ EngineParams ProcessingPipeline::snapshot (const RawParams& r) noexcept
     {
         const auto& rb = r.bands[b];
         auto& bp = p.bands[b];
-        bp.fundir = load (rb.fundir) / 100.0;
-        bp.calor = load (rb.calor);
-        bp.par = load (rb.par) / 100.0;
-        bp.nivel = load (rb.nivel);
-        bp.sub = b == 0 ? load (r.loSub) / 100.0 : 0.0;
+        bp.fundir = rb.fundir / 100.0;
+        bp.calor = rb.calor;
+        bp.par = rb.par / 100.0;
+        bp.nivel = rb.nivel;
+        bp.sub = b == 0 ? r.loSub / 100.0 : 0.0;
         bp.solo = isOn (rb.solo);
-        bp.tipo = (int) load (rb.tipo);
-        bp.modo = (int) load (rb.modo);
+        bp.tipo = (int) rb.tipo;
+        bp.modo = (int) rb.modo;
     }
     return p;
 }
 
 int ProcessingPipeline::targetEngine() const noexcept
 {
-    return effectiveQuality ((int) load (raw.calidad), rate);
+    return effectiveQuality ((int) raw.calidad, rate);
 }
 
 int ProcessingPipeline::latencyOf (int engineIndex) const noexcept
@@ -77,12 +71,14 @@ int ProcessingPipeline::latencyOf (int engineIndex) const noexcept
 
 double ProcessingPipeline::outputGainTarget() const noexcept
 {
-    const double db = load (raw.salida);
+    const double db = raw.salida;
     return db > -100.0 ? std::pow (10.0, db / 20.0) : 0.0;
 }
 
-void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int totalOutputChannels)
+void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int totalOutputChannels,
+                                  const ParameterValues& values)
 {
+    raw = values;
     rate = std::isfinite (sampleRate) ? std::max (sampleRate, 8000.0) : 48000.0;
     preparedChannels = std::clamp (totalOutputChannels, 1, maxChannels);
     maximumBlock = std::max (maximumBlockSize, 1);
@@ -144,13 +140,15 @@ void ProcessingPipeline::selectEngine (int index, bool notify) noexcept
         latencyListener.reportLatencyNow (newLatency);
 }
 
-void ProcessingPipeline::process (juce::AudioBuffer<double>& buffer) noexcept
+void ProcessingPipeline::process (juce::AudioBuffer<double>& buffer, const ParameterValues& values) noexcept
 {
+    raw = values;
     processBuffer (buffer);
 }
 
-void ProcessingPipeline::process (juce::AudioBuffer<float>& buffer) noexcept
+void ProcessingPipeline::process (juce::AudioBuffer<float>& buffer, const ParameterValues& values) noexcept
 {
+    raw = values;
     processBuffer (buffer);
 }
 

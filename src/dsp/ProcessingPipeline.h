@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/RawParams.h"
 #include "dsp/AnalysisFeed.h"
 #include "dsp/DryDelayLine.h"
 #include "dsp/LevelMatcher.h"
 #include "dsp/LinearSmoother.h"
 #include "dsp/Oversampler.h"
+#include "dsp/ParameterValues.h"
 #include "dsp/SaturationEngine.h"
 #include "dsp/TruePeakMeter.h"
 
@@ -35,20 +35,21 @@ public:
         virtual void reportLatencyLater() = 0;           // from the audio thread
     };
 
-    ProcessingPipeline (const RawParams& rawParams, LatencyListener& listener);
+    explicit ProcessingPipeline (LatencyListener& listener);
 
-    void prepare (double sampleRate, int maximumBlockSize, int totalOutputChannels);
+    void prepare (double sampleRate, int maximumBlockSize, int totalOutputChannels, const ParameterValues& values);
 
-    void process (juce::AudioBuffer<double>& buffer) noexcept;
-    void process (juce::AudioBuffer<float>& buffer) noexcept;
+    // One host block with the parameter values read for it.
+    void process (juce::AudioBuffer<double>& buffer, const ParameterValues& values) noexcept;
+    void process (juce::AudioBuffer<float>& buffer, const ParameterValues& values) noexcept;
 
     int latency() const noexcept { return latencyValue.load(); }
 
     MeterValues& meters() noexcept { return meterValues; }
     AnalysisFifo& analysisFifo() noexcept { return fifo; }
 
-    // The per-block parameter snapshot, built from the raw parameter values.
-    static EngineParams snapshot (const RawParams& raw) noexcept;
+    // The engine's snapshot of the parameter values.
+    static EngineParams snapshot (const ParameterValues& values) noexcept;
 
 private:
     template <typename Sample> void processBuffer (juce::AudioBuffer<Sample>& buffer) noexcept;
@@ -59,8 +60,8 @@ private:
     int latencyOf (int engineIndex) const noexcept;
     double outputGainTarget() const noexcept;
 
-    const RawParams& raw;
     LatencyListener& latencyListener;
+    ParameterValues raw; // of the block in progress
 
     double rate = 48000.0;
     int preparedChannels = 2;
