@@ -229,7 +229,9 @@ TEST (FirstHarmonicTable, EveryCurveMatchesADirectEvaluation)
                 const double stored = table.curve (t)[b * FirstHarmonicTable::numAmplitudes + j];
                 EXPECT_NEAR (stored, numericalGain (t, b / 20.0, a), 1e-4);
                 if (j == 0)
+                {
                     EXPECT_EQ (stored, 1.0);
+                }
             }
 }
 

@@ -69,9 +69,9 @@ TEST_P (OversamplerMatchesTheFramework, SameLatencyAndSamples)
 
 INSTANTIATE_TEST_SUITE_P (FactorsAndChannels, OversamplerMatchesTheFramework,
                           ::testing::Combine (::testing::Values (1, 2), ::testing::Values (1, 2)),
-                          [] (const ::testing::TestParamInfo<std::tuple<int, int>>& info)
+                          [] (const ::testing::TestParamInfo<std::tuple<int, int>>& test)
                           {
-                              return "x" + std::to_string (1 << std::get<0> (info.param)) + "_"
-                                     + std::to_string (std::get<1> (info.param)) + "ch";
+                              return "x" + std::to_string (1 << std::get<0> (test.param)) + "_"
+                                     + std::to_string (std::get<1> (test.param)) + "ch";
                           });
 } // namespace

@@ -157,7 +157,7 @@ TEST_P (PerQuality, MonoMatchesEachChannelOfIdenticalStereo)
 }
 
 INSTANTIATE_TEST_SUITE_P (Qualities, PerQuality, ::testing::Values (0, 1, 2),
-                          [] (const auto& info) { return "x" + std::to_string (1 << info.param); });
+                          [] (const auto& test) { return "x" + std::to_string (1 << test.param); });
 
 TEST (PipelineEdges, ProcessingBeforePrepareLeavesTheBufferUnchanged)
 {
@@ -333,6 +333,6 @@ TEST_P (PipelineFuzz, RandomParameterChangesKeepTheOutputSound)
 }
 
 INSTANTIATE_TEST_SUITE_P (InstructionSets, PipelineFuzz, ::testing::Values (false, true),
-                          [] (const ::testing::TestParamInfo<bool>& info)
-                          { return std::string (info.param ? "baseline" : "widest"); });
+                          [] (const ::testing::TestParamInfo<bool>& test)
+                          { return std::string (test.param ? "baseline" : "widest"); });
 } // namespace

@@ -121,7 +121,7 @@ TEST_P (Transparency, FlatMagnitudeAndTheAllpassPhase)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, Transparency, ::testing::Values (44100.0, 48000.0, 96000.0),
-                          [] (const auto& info) { return std::to_string ((int) info.param); });
+                          [] (const auto& test) { return std::to_string ((int) test.param); });
 
 TEST (Gaps, TheUnprocessedShareIsUntouchedByHeavySaturation)
 {

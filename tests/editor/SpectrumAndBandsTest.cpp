@@ -4,6 +4,7 @@
 #include "core/UserSettings.h"
 #include "editor/SpectrumAnalyser.h"
 #include "look/ThemeState.h"
+#include "support/OpenMenu.h"
 #include "support/ProcessorHarness.h"
 #include "support/ScopedHome.h"
 #include "support/WindowDriver.h"
@@ -430,15 +431,11 @@ TEST_F (Bands, AMenuAnsweredAfterTheWindowClosedChangesNothing)
 
     // Through the real menu: it opens on a click and goes when its window closes.
     auto driver = std::make_unique<WindowDriver> (processor);
-    auto& desktop = juce::Desktop::getInstance();
-    const int windowsBefore = desktop.getNumComponents();
     auto& button = driver->content().bandPanels[0]->getTypeButton();
     driver->click (driver->centreOf (button));
-    runPendingMessages (20);
-    EXPECT_EQ (desktop.getNumComponents(), windowsBefore + 1) << "the menu opened";
+    ASSERT_TRUE (runMessagesUntil (OpenMenu::isOpen)) << "the menu opened";
     driver.reset();
-    runPendingMessages (20);
-    EXPECT_EQ (desktop.getNumComponents(), windowsBefore - 1) << "menu and window are gone";
+    EXPECT_TRUE (runMessagesUntil ([] { return ! OpenMenu::isOpen(); })) << "the menu went with the window";
     EXPECT_EQ (rawValue (processor, "lo_tipo"), 0.0f);
 }
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "core/Parameters.h"
 #include "core/UserSettings.h"
+#include "support/OpenMenu.h"
 #include "support/ProcessorHarness.h"
 #include "support/ScopedHome.h"
 #include "support/WindowDriver.h"
@@ -43,17 +44,13 @@ protected:
     // Opens a selector's menu with a click and chooses its item (0-based) from the keyboard.
     void choose (juce::Button& selector, int item)
     {
-        auto& desktop = juce::Desktop::getInstance();
-        const int before = desktop.getNumComponents();
         driver.click (driver.centreOf (selector));
-        runPendingMessages (30);
-        ASSERT_EQ (desktop.getNumComponents(), before + 1) << "the menu opened";
-        auto* menu = desktop.getComponent (desktop.getNumComponents() - 1);
+        ASSERT_TRUE (runMessagesUntil (OpenMenu::isOpen)) << "the menu opened";
+        auto* menu = OpenMenu::window();
         for (int i = 0; i <= item; ++i)
             menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        runPendingMessages (30);
-        EXPECT_EQ (desktop.getNumComponents(), before) << "the menu closed";
+        EXPECT_TRUE (runMessagesUntil ([] { return ! OpenMenu::isOpen(); })) << "the menu closed";
     }
 
     void dragKnob (Knob& knob, float pixelsUp)

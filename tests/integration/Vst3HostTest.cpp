@@ -357,7 +357,7 @@ TEST_P (Vst3Processing, ProcessesAudioAndReportsLatency)
 }
 
 INSTANTIATE_TEST_SUITE_P (MonoAndStereo, Vst3Processing, ::testing::Values (1, 2),
-                          [] (const auto& info) { return info.param == 1 ? std::string ("mono") : "stereo"; });
+                          [] (const auto& test) { return test.param == 1 ? std::string ("mono") : "stereo"; });
 } // namespace
 
 int main (int argc, char** argv)

@@ -75,3 +75,15 @@ void runPendingMessages (int forMilliseconds)
         juce::Thread::sleep (1);
     } while (juce::Time::getMillisecondCounter() < end);
 }
+
+bool runMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        runPendingMessages (1);
+    }
+    return true;
+}

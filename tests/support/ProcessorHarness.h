@@ -2,6 +2,7 @@
 
 #include "core/TorvelAudioProcessor.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -46,3 +47,7 @@ std::unique_ptr<ProcessorHarness> makeProcessor (const Settings& settings, doubl
 
 // Runs the message loop for a while, so that timers and posted messages are delivered.
 void runPendingMessages (int forMilliseconds = 100);
+
+// Runs the message loop until the condition holds or the time is up; true when it holds. For what
+// the framework does asynchronously, so that a busy machine slows a test down but fails none.
+bool runMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 5000);
