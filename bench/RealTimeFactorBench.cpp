@@ -9,14 +9,9 @@
 
 namespace
 {
-constexpr int blockSize = 512;
-
-void realTimeFactor (benchmark::State& state)
+// Processes blocks of random stereo noise (peaks at -12 dBFS) and reports "rtf".
+void measureRealTimeFactor (benchmark::State& state, int quality, double rate, bool busy, int blockSize)
 {
-    const int quality = (int) state.range (0);
-    const double rate = (double) state.range (1);
-    const bool busy = state.range (2) != 0;
-
     TorvelAudioProcessor processor;
     if (auto* q = processor.parameters.getParameter ("calidad"))
         q->setValueNotifyingHost (q->convertTo0to1 ((float) quality));
@@ -25,17 +20,25 @@ void realTimeFactor (benchmark::State& state)
     processor.setRateAndBufferSizeDetails (rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    // Enough noise for many blocks, made before timing starts: small blocks would otherwise
+    // spend most of their time in the random generator or the benchmark's own pausing.
+    constexpr int noiseLength = 1 << 16;
+    juce::AudioBuffer<float> noise (2, noiseLength);
     juce::Random random (7);
-    juce::MidiBuffer midi;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < noiseLength; ++i)
+            noise.setSample (ch, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
 
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    int position = 0;
     for (auto _ : state)
     {
-        state.PauseTiming();
+        if (position + blockSize > noiseLength)
+            position = 0;
         for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (ch, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
-        state.ResumeTiming();
+            buffer.copyFrom (ch, 0, noise, ch, position, blockSize);
+        position += blockSize;
 
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
@@ -44,14 +47,31 @@ void realTimeFactor (benchmark::State& state)
     const double audioSeconds = (double) state.iterations() * blockSize / rate;
     state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
     state.SetLabel (juce::String ("x" + juce::String (1 << quality) + " " + juce::String (rate / 1000.0, 1) + " kHz "
-                                  + (busy ? "busy" : "default"))
+                                  + (busy ? "busy" : "default") + " block " + juce::String (blockSize))
                         .toStdString());
+}
+
+void realTimeFactor (benchmark::State& state)
+{
+    measureRealTimeFactor (state, (int) state.range (0), (double) state.range (1), state.range (2) != 0, 512);
+}
+
+// The cost per sample of small host blocks (low-latency settings), against block 512.
+void blockSizeCost (benchmark::State& state)
+{
+    measureRealTimeFactor (state, (int) state.range (0), 48000.0, state.range (1) != 0, (int) state.range (2));
 }
 } // namespace
 
 BENCHMARK (realTimeFactor)
     ->ArgsProduct ({ { 0, 1, 2 }, { 44100, 48000, 96000 }, { 0, 1 } })
     ->ArgNames ({ "quality", "rate", "busy" })
+    ->Unit (benchmark::kMicrosecond)
+    ->UseRealTime();
+
+BENCHMARK (blockSizeCost)
+    ->ArgsProduct ({ { 0, 2 }, { 0, 1 }, { 1, 32, 64, 512 } })
+    ->ArgNames ({ "quality", "busy", "block" })
     ->Unit (benchmark::kMicrosecond)
     ->UseRealTime();
 
