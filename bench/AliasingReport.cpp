@@ -17,8 +17,6 @@
 namespace
 {
 constexpr double rate = 44100.0;
-constexpr int fftOrder = 15;
-constexpr int fftSize = 1 << fftOrder;
 
 void set (TorvelAudioProcessor& p, const char* id, float value)
 {
@@ -58,37 +56,8 @@ double strongestAliasDb (int quality, double frequency, bool clipOnly = false)
         processor.processBlock (view, midi);
     }
 
-    // Blackman-Harris windowed spectrum of the last fftSize samples.
-    std::vector<float> data (2 * fftSize, 0.0f);
-    const int offset = buffer.getNumSamples() - fftSize;
-    for (int i = 0; i < fftSize; ++i)
-    {
-        const double x = 2.0 * juce::MathConstants<double>::pi * i / (fftSize - 1);
-        const double w = 0.35875 - 0.48829 * std::cos (x) + 0.14128 * std::cos (2 * x) - 0.01168 * std::cos (3 * x);
-        data[(size_t) i] = (float) (w * buffer.getSample (0, offset + i));
-    }
-    juce::dsp::FFT fft (fftOrder);
-    fft.performFrequencyOnlyForwardTransform (data.data());
-
-    const double binHz = rate / fftSize;
-    const auto isNearHarmonic = [&] (int bin)
-    {
-        const double f = bin * binHz;
-        const double k = std::round (f / frequency);
-        return (k >= 1 && std::abs (f - k * frequency) < 6 * binHz) || f < 20.0;
-    };
-
-    const int fundamentalBin = (int) std::round (frequency / binHz);
-    double fundamental = 0.0;
-    for (int b = fundamentalBin - 3; b <= fundamentalBin + 3; ++b)
-        fundamental = std::max (fundamental, (double) data[(size_t) b]);
-
-    double alias = 0.0;
-    for (int b = 1; b < fftSize / 2; ++b)
-        if (! isNearHarmonic (b))
-            alias = std::max (alias, (double) data[(size_t) b]);
-
-    return 20.0 * std::log10 (std::max (alias, 1e-30) / fundamental);
+    const auto* left = buffer.getReadPointer (0);
+    return clipper::strongestAliasDb (std::vector<double> (left, left + buffer.getNumSamples()), frequency, rate);
 }
 } // namespace
 

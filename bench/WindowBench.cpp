@@ -3,6 +3,7 @@
 #include "core/TorvelAudioProcessor.h"
 #include "editor/TorvelAudioProcessorEditor.h"
 
+#include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
 
 #include <benchmark/benchmark.h>
@@ -14,11 +15,6 @@
 
 #include <time.h>
 
-namespace juce
-{
-// The framework's own message pump; declared here because the benchmark runs its own loop.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -151,14 +147,7 @@ void messageThreadShare (benchmark::State& state)
     {
         const double cpuBefore = threadSeconds();
         const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
-        // The message loop as a host runs it, for three seconds.
-        while (juce::Time::getMillisecondCounterHiRes() - wallBefore < 3000.0)
-        {
-            while (juce::dispatchNextMessageOnSystemQueue (true))
-            {
-            }
-            juce::Thread::sleep (1);
-        }
+        pumpMessagesFor (3000.0); // the message loop as a host runs it
         share = (threadSeconds() - cpuBefore) / ((juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0);
     }
     stop.store (true);

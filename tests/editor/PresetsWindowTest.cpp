@@ -5,10 +5,7 @@
 #include "core/Parameters.h"
 #include "core/Presets.h"
 #include "core/UserSettings.h"
-#include "support/OpenMenu.h"
-#include "support/ProcessorHarness.h"
-#include "support/ScopedHome.h"
-#include "support/WindowDriver.h"
+#include "support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -50,23 +47,9 @@ private:
     std::shared_ptr<DialogRecord> record; // outlives the window, as a dialog can
 };
 
-class PresetsWindow : public ::testing::Test
+class PresetsWindow : public WindowTest
 {
 protected:
-    void SetUp() override
-    {
-        UserSettings::forgetCachedValues();
-        UserSettings::setEnglish (true);
-    }
-
-    void TearDown() override
-    {
-        OpenMenu::dismiss();
-        driver.reset();
-        runPendingMessages (10);
-        UserSettings::forgetCachedValues();
-    }
-
     void openWindow()
     {
         driver = std::make_unique<WindowDriver> (processor);
@@ -80,7 +63,6 @@ protected:
         runPendingMessages (20);
     }
 
-    TorvelContent& content() { return driver->content(); }
     juce::String buttonText() { return content().presetsButton.getButtonText(); }
 
     // A real click on the presets button; the menu it opens.
@@ -140,10 +122,7 @@ protected:
         return file;
     }
 
-    ScopedHome home;
-    TorvelAudioProcessor processor;
     std::shared_ptr<DialogRecord> dialogs = std::make_shared<DialogRecord>();
-    std::unique_ptr<WindowDriver> driver;
 };
 
 TEST_F (PresetsWindow, MenuFollowsTheLanguageAndTheFolder)

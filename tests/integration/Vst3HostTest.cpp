@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -12,25 +13,8 @@
 
 #include <unistd.h>
 
-namespace juce
-{
-// The framework's own message pump; declared here because the test runs its own loop.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-void runMessagesFor (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-        juce::Thread::sleep (1);
-    }
-}
 
 const char* const expectedNames[] = {
     "Corte bajo",      "Corte alto",  "Medio desde", "Medio hasta", "Agudo hasta", "Grave Fundir", "Grave Calor",
@@ -253,11 +237,11 @@ TEST_F (Vst3Host, StateSavedAndRestoredOnAWorkerWhileAudioRuns)
         output->beginChangeGesture();
         output->setValueNotifyingHost ((float) (k % 10) / 10.0f);
         output->endChangeGesture();
-        runMessagesFor (2);
+        pumpMessagesFor (2);
     }
     // The framework's hosting side takes the message thread's lock to restore: keep it running.
     while (! workerDone.load())
-        runMessagesFor (2);
+        pumpMessagesFor (2);
     worker.join();
     stop.store (true);
     audio.join();
@@ -289,10 +273,10 @@ TEST_F (Vst3Host, EditorOpensAtItsSizeAndClosesCleanlyTwentyTimes)
         EXPECT_EQ (editor->getHeight(), 672);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        runMessagesFor (40);
+        pumpMessagesFor (40);
         editor->removeFromDesktop();
         editor.reset();
-        runMessagesFor (5);
+        pumpMessagesFor (5);
     };
 
     for (int i = 0; i < 5; ++i) // caches settle (fonts, the emblem's artwork)
@@ -321,7 +305,7 @@ TEST_P (Vst3Processing, ProcessesAudioAndReportsLatency)
     ASSERT_TRUE (instance->setBusesLayout ({ { set }, { set } }));
     instance->prepareToPlay (rate, block);
     // The wrapper announces the latency with a restart request on the message thread.
-    runMessagesFor (200);
+    pumpMessagesFor (200);
     EXPECT_EQ (instance->getLatencySamples(), 49); // default quality x2
 
     const double frequency = 1000.0;

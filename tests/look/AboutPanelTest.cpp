@@ -1,35 +1,17 @@
 // The About panel of the title button, driven through real mouse and key events.
 
 #include "look/AboutPanel.h"
-#include "core/UserSettings.h"
-#include "support/OpenMenu.h"
 #include "support/PeerInput.h"
-#include "support/ScopedHome.h"
-#include "support/WindowDriver.h"
+#include "support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class AboutPanel : public ::testing::Test
+class AboutPanel : public WindowTest
 {
 protected:
-    void SetUp() override
-    {
-        UserSettings::forgetCachedValues();
-        UserSettings::setEnglish (true);
-    }
-
-    void TearDown() override
-    {
-        OpenMenu::dismiss();
-        driver.reset();
-        runPendingMessages (10);
-        UserSettings::forgetCachedValues();
-    }
-
     void openWindow() { driver = std::make_unique<WindowDriver> (processor); }
-    TorvelContent& content() { return driver->content(); }
     void clickTitle() { driver->click (driver->centreOf (content().titleButton)); }
 
     static std::vector<juce::AlertWindow*> panels() { return PeerInput::windowsOf<juce::AlertWindow>(); }
@@ -53,9 +35,6 @@ protected:
         return nullptr;
     }
 
-    ScopedHome home;
-    TorvelAudioProcessor processor;
-    std::unique_ptr<WindowDriver> driver;
 };
 
 TEST_F (AboutPanel, TwoQuickClicksOpenOnePanelInTheInterfaceLanguage)

@@ -3,35 +3,24 @@
 // failed save, where the window opens, and theme files that a second process loads.
 
 #include "look/ThemeEditor.h"
-#include "core/UserSettings.h"
 #include "look/ThemeState.h"
 #include "support/PeerInput.h"
-#include "support/ScopedHome.h"
-#include "support/WindowDriver.h"
+#include "support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class ThemeWindow : public ::testing::Test
+class ThemeWindow : public WindowTest
 {
 protected:
-    void SetUp() override
-    {
-        UserSettings::forgetCachedValues();
-        UserSettings::setEnglish (true);
-    }
-
     void TearDown() override
     {
         for (auto* alert : PeerInput::windowsOf<juce::AlertWindow>())
             alert->exitModalState (0);
         for (auto* box : PeerInput::windowsOf<juce::CallOutBox>())
             box->dismiss();
-        driver.reset();
-        runPendingMessages (20);
-        loadSavedTheme();
-        UserSettings::forgetCachedValues();
+        WindowTest::TearDown();
     }
 
     // The plug-in window, then the theme window as menu item 400 opens it.
@@ -44,18 +33,7 @@ protected:
         return *content().themeEditor;
     }
 
-    TorvelContent& content() { return driver->content(); }
     fam::VentanaTema* window() { return content().themeWindow.get(); }
-
-    static void storeThemeId (const juce::String& id)
-    {
-        UserSettings::writeSetting (UserSettings::applicationName, UserSettings::themeKey, id);
-    }
-
-    static juce::String storedThemeId()
-    {
-        return UserSettings::openSettings (UserSettings::applicationName)->getValue (UserSettings::themeKey, "<none>");
-    }
 
     static Theme themeOf (std::array<juce::uint32, numRoles> argb, const juce::String& name = {})
     {
@@ -96,9 +74,6 @@ protected:
         return content().createComponentSnapshot ({ 749, 499, 3, 3 }, false).getPixelAt (1, 1);
     }
 
-    ScopedHome home;
-    TorvelAudioProcessor processor;
-    std::unique_ptr<WindowDriver> driver;
 };
 
 TEST_F (ThemeWindow, OpensBesideThePluginWindowWithTheCurrentThemesName)

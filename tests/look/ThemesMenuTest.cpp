@@ -1,12 +1,9 @@
 // The themes menu: what it shows for each stored theme and folder, and what each choice does.
 
 #include "look/ThemesMenu.h"
-#include "core/UserSettings.h"
 #include "look/ThemeEditor.h"
 #include "look/ThemeState.h"
-#include "support/OpenMenu.h"
-#include "support/ScopedHome.h"
-#include "support/WindowDriver.h"
+#include "support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,40 +19,13 @@ struct RevealRecord : SystemDialogs
     juce::Array<juce::File>& revealed;
 };
 
-class ThemesMenuTest : public ::testing::Test
+class ThemesMenuTest : public WindowTest
 {
 protected:
-    void SetUp() override
-    {
-        UserSettings::forgetCachedValues();
-        UserSettings::setEnglish (true);
-    }
-
-    void TearDown() override
-    {
-        OpenMenu::dismiss();
-        driver.reset();
-        runPendingMessages (10);
-        loadSavedTheme();
-        UserSettings::forgetCachedValues();
-    }
-
     void openWindow()
     {
         driver = std::make_unique<WindowDriver> (processor);
         content().setSystemDialogs (std::make_unique<RevealRecord> (revealed));
-    }
-
-    TorvelContent& content() { return driver->content(); }
-
-    static void storeThemeId (const juce::String& id)
-    {
-        UserSettings::writeSetting (UserSettings::applicationName, UserSettings::themeKey, id);
-    }
-
-    static juce::String storedThemeId()
-    {
-        return UserSettings::openSettings (UserSettings::applicationName)->getValue (UserSettings::themeKey, "<none>");
     }
 
     // A user theme whose colours all derive from one number, so each file is told apart.
@@ -106,9 +76,6 @@ protected:
         ASSERT_TRUE (OpenMenu::isOpen());
     }
 
-    ScopedHome home;
-    TorvelAudioProcessor processor;
-    std::unique_ptr<WindowDriver> driver;
     juce::Array<juce::File> revealed;
 };
 

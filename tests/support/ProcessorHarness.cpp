@@ -1,10 +1,5 @@
 #include "support/ProcessorHarness.h"
-
-namespace juce
-{
-// The framework's own message pump; declared here because tests run their own loop.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+#include "support/MessagePump.h"
 
 ProcessorHarness::ProcessorHarness()
     : instance (std::make_unique<TorvelAudioProcessor>())
@@ -66,14 +61,7 @@ template void ProcessorHarness::process (juce::AudioBuffer<double>&, int);
 
 void runPendingMessages (int forMilliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) forMilliseconds;
-    do
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-        juce::Thread::sleep (1);
-    } while (juce::Time::getMillisecondCounter() < end);
+    pumpMessagesFor (forMilliseconds);
 }
 
 bool runMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
