@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 namespace
 {
@@ -58,9 +60,31 @@ FirstHarmonicTable::FirstHarmonicTable()
     // kernels use the sine's symmetry and vector maths; the values agree within 1e-12).
     const auto& k = simd::kernels();
     static_assert (numAmplitudes == 128, "the row kernel fills 128 amplitudes");
-    for (int t = 0; t < numCurves; ++t)
-        for (int b = 0; b < numParSteps; ++b)
-            k.firstHarmonicRow (t, b / 20.0, gains.data() + ((size_t) t * numParSteps + (size_t) b) * numAmplitudes);
+    const auto fillCurves = [this, &k] (int first, int step)
+    {
+        for (int t = first; t < numCurves; t += step)
+            for (int b = 0; b < numParSteps; ++b)
+                k.firstHarmonicRow (t, b / 20.0, gains.data() + ((size_t) t * numParSteps + (size_t) b) * numAmplitudes);
+    };
+
+    // The curves are independent of each other: the first instance in a process waits for
+    // this, so helper threads take a share of the curves where the processor has more cores.
+    const int workers = std::clamp ((int) std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::thread> helpers;
+    for (int w = 1; w < workers; ++w)
+    {
+        try
+        {
+            helpers.emplace_back (fillCurves, w, workers);
+        }
+        catch (const std::system_error&)
+        {
+            fillCurves (w, workers); // no thread to be had: this one takes that share
+        }
+    }
+    fillCurves (0, workers);
+    for (auto& helper : helpers)
+        helper.join();
 }
 
 double firstHarmonicGain (const double* table, double par, double amplitude) noexcept
