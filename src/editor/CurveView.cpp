@@ -16,15 +16,15 @@ constexpr double range = 1.25;
 class CurveView::Transfer
 {
 public:
-    Transfer (const TorvelAudioProcessor& processor, int band)
+    Transfer (const TorvelAudioProcessor& source, int bandIndex)
     {
         const auto value = [&] (const char* suffix)
-        { return (double) parameterValue (processor, ParamIDs::band (band, suffix)); };
-        inputGain = std::pow (10.0, parameterValue (processor, ParamIDs::entrada) / 20.0);
+        { return (double) parameterValue (source, ParamIDs::band (bandIndex, suffix)); };
+        inputGain = std::pow (10.0, parameterValue (source, ParamIDs::entrada) / 20.0);
         drive = (std::pow (10.0, value (ParamIDs::calor) / 20.0) - 1.0) * 0.25;
         if (drive >= 1.0e-9) // below that (HEAT at 0 dB) the line stays straight
             configureCurve (curve, drive, value (ParamIDs::par) / 100.0,
-                            parameterValue (processor, ParamIDs::dureza) / 100.0, (int) value (ParamIDs::tipo));
+                            parameterValue (source, ParamIDs::dureza) / 100.0, (int) value (ParamIDs::tipo));
     }
 
     double operator() (double x) const

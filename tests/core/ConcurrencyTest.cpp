@@ -181,9 +181,9 @@ TEST (Concurrency, WindowOpenedAndClosedWhileAudioRuns)
     auto& p = harness.processor();
     AudioThread audio (p);
 
+    // For three seconds and at least four windows (a sanitizer build opens them slowly).
     const auto end = juce::Time::getMillisecondCounter() + 3000;
-    int opened = 0;
-    while (juce::Time::getMillisecondCounter() < end)
+    for (int opened = 0; opened < 4 || juce::Time::getMillisecondCounter() < end; ++opened)
     {
         auto editor = std::make_unique<TorvelAudioProcessorEditor> (p);
         for (int tick = 0; tick < 5; ++tick)
@@ -193,8 +193,6 @@ TEST (Concurrency, WindowOpenedAndClosedWhileAudioRuns)
             runPendingMessages (1);
         }
         editor.reset();
-        ++opened;
     }
-    EXPECT_GT (opened, 3);
 }
 } // namespace
