@@ -209,8 +209,11 @@ TEST_F (ThemeWindow, ThePickerPreviewsInBothWindowsWithoutStoringAnything)
     EXPECT_EQ (window()->getBackgroundColour(), juce::Colour (familyTheme (0).colours[1])) << "matched at opening";
     const auto generation = themeGeneration();
 
+    // The framework closes a call-out box whenever its process is not the foreground one.
+    ASSERT_TRUE (runMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
     PeerInput::click (editor.getSwatch (1)); // the panel colour
-    runPendingMessages (20);
+    ASSERT_TRUE (runMessagesUntil ([] { return ! PeerInput::windowsOf<juce::CallOutBox>().empty(); }))
+        << "the picker opened";
     const auto boxes = PeerInput::windowsOf<juce::CallOutBox>();
     ASSERT_EQ (boxes.size(), 1u);
     juce::ColourSelector* picker = nullptr;
