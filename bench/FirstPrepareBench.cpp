@@ -4,8 +4,7 @@
 
 #include "core/TorvelAudioProcessor.h"
 
-#include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
+#include "RunBenchmarks.h"
 
 static void firstPrepareInProcess (benchmark::State& state)
 {
@@ -22,11 +21,5 @@ BENCHMARK (firstPrepareInProcess)->Unit (benchmark::kMillisecond)->Iterations (1
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juceRuntime;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks (argc, argv);
 }

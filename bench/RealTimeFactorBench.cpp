@@ -4,8 +4,7 @@
 #include "BusySetting.h"
 #include "core/TorvelAudioProcessor.h"
 
-#include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
+#include "RunBenchmarks.h"
 
 namespace
 {
@@ -77,11 +76,5 @@ BENCHMARK (blockSizeCost)
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juceRuntime;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks (argc, argv);
 }

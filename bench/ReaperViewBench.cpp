@@ -6,7 +6,7 @@
 #include "core/TorvelAudioProcessor.h"
 #include "host/ReaperEmbed.h"
 
-#include <benchmark/benchmark.h>
+#include "RunBenchmarks.h"
 
 #include <cstdlib>
 #include <vector>
@@ -99,12 +99,7 @@ int main (int argc, char** argv)
     if (mkdtemp (home) != nullptr)
         setenv ("HOME", home, 1);
 
-    juce::ScopedJuceInitialiser_GUI juceRuntime;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = runBenchmarks (argc, argv);
     juce::File (home).deleteRecursively();
-    return 0;
+    return result;
 }

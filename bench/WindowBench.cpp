@@ -6,8 +6,7 @@
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
 
-#include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
+#include "RunBenchmarks.h"
 
 #include <atomic>
 #include <chrono>
@@ -161,9 +160,5 @@ BENCHMARK (messageThreadShare)->Iterations (1)->Unit (benchmark::kMillisecond);
 int main (int argc, char** argv)
 {
     prepareVirtualDisplay();
-    juce::ScopedJuceInitialiser_GUI runtime;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks (argc, argv);
 }
