@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as a theme file, and as a stored theme id. Reading must
 // never crash; a file is taken whole or not at all, and a refused one changes nothing.
 
+#include "core/SafeText.h"
 #include "look/ThemeState.h"
 
 #include "FuzzedProcessor.h"
@@ -40,8 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
 
     // The same bytes as a stored id: only a family id or a file inside the themes folder may
-    // resolve, and nothing may reach outside it.
-    const auto id = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) std::min<size_t> (size, 200));
+    // resolve, and nothing may reach outside it. The settings reader hands on only valid
+    // UTF-8 (a settings file with anything else reads as defaults), so other bytes never
+    // become an id.
+    const auto* text = reinterpret_cast<const char*> (data);
+    const auto idBytes = std::min<size_t> (size, 200);
+    if (! isStrictUtf8 (text, idBytes))
+        return 0;
+    const auto id = juce::String::fromUTF8 (text, (int) idBytes);
     if (resolveThemeId (id) && ! id.startsWith (familyPrefix) && id != sanitiseThemeName (id))
         std::abort();
     return 0;
