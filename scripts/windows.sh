@@ -195,6 +195,9 @@ HOME="$build/wine/home" xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
         echo "the Wine user folders above lead out of the prefix" >&2
         wineserver -k; exit 1
     fi
+    # The virtual display has no window manager: Wine then waits two seconds for each window
+    # it hides to be withdrawn. Unmanaged windows are hidden at once.
+    wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f </dev/null >/dev/null 2>&1
     cd "$1" && ctest --output-on-failure --parallel "$2" --timeout 900
     status=$?
     wineserver -k
