@@ -12,25 +12,13 @@ MeterBar::MeterBar (juce::String labelText)
 void MeterBar::setLevel (float db)
 {
     level = juce::jmax (level - 1.5f, db); // rises at once, falls 1.5 dB per tick
-
-    if (db >= peak)
-    {
-        peak = db;
-        hold = holdTicks;
-    }
-    else if (hold <= 0)
-    {
-        peak -= 1.0f;
-    }
-    else
-    {
-        --hold;
-    }
+    peak.update (db);
     repaint();
 }
 
 void MeterBar::paint (juce::Graphics& g)
 {
+    const float peakDb = peak.value();
     const int w = getWidth(), h = getHeight();
     const int labelWidth = juce::jmin (w, 30);
     const int rest = w - labelWidth;
@@ -40,10 +28,10 @@ void MeterBar::paint (juce::Graphics& g)
     g.drawText (label, 0, 0, labelWidth, h, juce::Justification::centredLeft);
 
     const int valueWidth = juce::jmin (rest, 40);
-    g.setColour (peak > 0.0f ? fixedAccent : themeColour (Role::texto));
+    g.setColour (peakDb > 0.0f ? fixedAccent : themeColour (Role::texto));
     g.setFont (monoFont (10.0f));
-    g.drawText (peak <= -99.0f ? juce::String::charToString (0x2212) + juce::String::charToString (0x221e)
-                               : formatNumber (peak, 1, false),
+    g.drawText (peakDb <= -99.0f ? juce::String::charToString (0x2212) + juce::String::charToString (0x221e)
+                                 : formatNumber (peakDb, 1, false),
                 labelWidth + rest - valueWidth, 0, valueWidth, h, juce::Justification::centredRight);
 
     const float troughX = (float) labelWidth + 4.0f;
@@ -56,7 +44,7 @@ void MeterBar::paint (juce::Graphics& g)
     g.fillRoundedRectangle (troughX, troughY, length * scale (level), 6.0f, 2.0f);
 
     g.setColour (themeColour (Role::texto));
-    g.fillRect (troughX + length * scale (peak) - 1.0f, troughY - 1.0f, 2.0f, 8.0f);
+    g.fillRect (troughX + length * scale (peakDb) - 1.0f, troughY - 1.0f, 2.0f, 8.0f);
 
     g.setColour (themeColour (Role::rotulos).withAlpha ((juce::uint8) 128));
     g.fillRect (troughX + length * 0.90909094f, troughY - 3.0f, 1.0f, 12.0f);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PeakHold.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A horizontal peak meter from −60 to +6 dB: label, bar, held peak tick, 0 dB mark and the held
@@ -12,20 +14,17 @@ public:
     void setLevel (float db);
 
     float getLevel() const noexcept { return level; }
-    float getPeak() const noexcept { return peak; }
+    float getPeak() const noexcept { return peak.value(); }
 
     // The fraction of the bar a level fills.
     static float scale (float db) noexcept { return juce::jlimit (0.0f, 1.0f, (db + 60.0f) / 66.0f); }
-
-    static constexpr int holdTicks = 30;
 
     void paint (juce::Graphics&) override;
 
 private:
     juce::String label;
     float level = -100.0f;
-    float peak = -100.0f;
-    int hold = 0;
+    PeakHold peak;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterBar)
 };

@@ -223,7 +223,7 @@ void TorvelContent::timerCallback()
     auto& meters = processor.meters();
     inMeter.setLevel (MeterValues::take (meters.inputPeakDb));
     outMeter.setLevel (MeterValues::take (meters.outputPeakDb));
-    updateTruePeak (MeterValues::take (meters.truePeakDb));
+    truePeak.update (MeterValues::take (meters.truePeakDb));
 
     refreshQualityButtons();
     refreshHeader();
@@ -244,27 +244,10 @@ void TorvelContent::drainAnalysisFifo()
     }
 }
 
-void TorvelContent::updateTruePeak (float reading)
-{
-    if (reading >= tpDisplayDb)
-    {
-        tpDisplayDb = reading;
-        tpHoldTicks = 30;
-    }
-    else if (tpHoldTicks > 0)
-    {
-        --tpHoldTicks;
-    }
-    else
-    {
-        tpDisplayDb = juce::jmax (tpDisplayDb - 1.0f, reading);
-    }
-}
-
 juce::String TorvelContent::statusText() const
 {
     const auto minusInfinity = juce::String::charToString (0x2212) + juce::String::charToString (0x221e);
-    auto text = "TP " + (tpDisplayDb <= -99.0f ? minusInfinity : formatNumber (tpDisplayDb, 1, true)) + "  LAT "
+    auto text = "TP " + (truePeak.value() <= -99.0f ? minusInfinity : formatNumber (truePeak.value(), 1, true)) + "  LAT "
                 + juce::String (processor.getLatencySamples());
     if (parameterIsOn (processor, ParamIDs::match))
         text += "  MATCH " + formatNumber (processor.meters().matchGainDb.load(), 1, true);
@@ -293,7 +276,7 @@ void TorvelContent::paint (juce::Graphics& g)
     g.setFont (boldFont (16.0f));
     g.drawText (Vocabulary::outputHeading.text(), 758, 326, 240, 24, juce::Justification::centredLeft, true);
 
-    g.setColour (tpDisplayDb > 0.0f ? fixedAccent : themeColour (Role::rotulos));
+    g.setColour (truePeak.value() > 0.0f ? fixedAccent : themeColour (Role::rotulos));
     g.setFont (monoFont (10.0f));
     g.drawText (statusText(), statusLineArea, juce::Justification::centredLeft, true);
 }

@@ -78,8 +78,7 @@ public:
     juce::TextButton undoButton { juce::String::charToString (0x21b6) },
         redoButton { juce::String::charToString (0x21b7) };
     std::array<juce::TextButton, 3> qualityButtons;
-    float tpDisplayDb = -100.0f;
-    int tpHoldTicks = 0;
+    PeakHold truePeak; // the shown true peak
     TitleButton titleButton;
     std::unique_ptr<ThemeEditor> themeEditor;
     std::unique_ptr<fam::VentanaTema> themeWindow;
@@ -89,7 +88,6 @@ public:
 private:
     void timerCallback() override;
     void drainAnalysisFifo();
-    void updateTruePeak (float reading);
     void setQuality (int index);
     void configureButtons();
 

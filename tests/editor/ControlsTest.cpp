@@ -200,6 +200,35 @@ TEST (Meter, RisesAtOnceFallsAndHolds)
     EXPECT_EQ (MeterBar::scale (9.0f), 1.0f);
 }
 
+// A lower peak that arrives while a higher one is held is not lost when the higher one falls:
+// it shows until a full hold has passed since it came (the number a user reads is the highest
+// peak of about the last second, or the falling held peak above it).
+TEST (Meter, APeakArrivingDuringTheHoldShowsForItsOwnHold)
+{
+    MeterBar meter ("OUT");
+    int tick = 0;
+    const auto feed = [&] (float db, int untilTick)
+    {
+        while (tick < untilTick)
+        {
+            ++tick;
+            meter.setLevel (db);
+        }
+    };
+
+    feed (-1.0f, 1);   // tick 1: held for 30 ticks
+    feed (-100.0f, 21);
+    feed (-4.0f, 22);  // tick 22, lower than the held -1
+    feed (-100.0f, 31);
+    EXPECT_EQ (meter.getPeak(), -1.0f) << "still held";
+    feed (-100.0f, 33);
+    EXPECT_EQ (meter.getPeak(), -3.0f) << "falling 1 dB per tick";
+    feed (-100.0f, 51);
+    EXPECT_EQ (meter.getPeak(), -4.0f) << "stops at the peak of tick 22 while it is within the hold";
+    feed (-100.0f, 52);
+    EXPECT_EQ (meter.getPeak(), -5.0f) << "then falls on";
+}
+
 TEST_F (Controls, MeterDrawsOverLevelInTheFixedAccent)
 {
     MeterBar meter ("OUT");

@@ -273,20 +273,20 @@ TEST_F (Window, TruePeakHoldsThirtyTicksThenFallsOneDbPerTick)
 
     tp = -3.0f;
     c.tick();
-    EXPECT_EQ (c.tpDisplayDb, -3.0f);
+    EXPECT_EQ (c.truePeak.value(), -3.0f);
     for (int i = 0; i < 30; ++i)
         c.tick();
-    EXPECT_EQ (c.tpDisplayDb, -3.0f) << "held for 30 ticks";
+    EXPECT_EQ (c.truePeak.value(), -3.0f) << "held for 30 ticks";
     c.tick();
-    EXPECT_EQ (c.tpDisplayDb, -4.0f);
+    EXPECT_EQ (c.truePeak.value(), -4.0f);
     c.tick();
-    EXPECT_EQ (c.tpDisplayDb, -5.0f);
+    EXPECT_EQ (c.truePeak.value(), -5.0f);
 
     tp = -5.0f; // equal to the shown value: the hold restarts
     c.tick();
     for (int i = 0; i < 30; ++i)
         c.tick();
-    EXPECT_EQ (c.tpDisplayDb, -5.0f);
+    EXPECT_EQ (c.truePeak.value(), -5.0f);
 
     tp = 0.5f;
     c.tick();
@@ -296,13 +296,13 @@ TEST_F (Window, TruePeakHoldsThirtyTicksThenFallsOneDbPerTick)
         tp = -2.0f; // a lower reading each tick: the display never falls below it
         c.tick();
     }
-    EXPECT_EQ (c.tpDisplayDb, -0.5f);
+    EXPECT_EQ (c.truePeak.value(), -0.5f);
     for (int i = 0; i < 5; ++i)
     {
         tp = -2.0f;
         c.tick();
     }
-    EXPECT_EQ (c.tpDisplayDb, -2.0f);
+    EXPECT_EQ (c.truePeak.value(), -2.0f);
 }
 
 // Two windows of two instances in one process share language, hints and theme.
