@@ -368,37 +368,29 @@ void BandSaturator::processSteadySlot (const Run& run, int slot, const double* a
         }
     };
 
-    if (doAdd)
+    // One stream (ADD or MELT) of the run: its residues, the midpoints its fundamental share
+    // uses, and the state the next run starts from; or, unused, its state at rest.
+    const auto runStream = [&] (bool used, const double* in, const double* integral, auto& state,
+                                double& previousInput, double* residue, double* mean)
     {
-        antialiasStream (addIn, addIntegral, s.add.valid, addResidue);
-        addMean[0] = 0.5 * (addIn[1] + s.previousAddInput);
+        if (! used)
+        {
+            state = {};
+            previousInput = 0.0;
+            return;
+        }
+        antialiasStream (in, integral, state.valid, residue);
+        mean[0] = 0.5 * (in[1] + previousInput);
         for (int i = 1; i < n; ++i)
-            addMean[i] = 0.5 * (addIn[i + 1] + addIn[i]);
-        s.add.previousInput = s.previousAddInput = addIn[n];
-        s.add.valid = true;
-    }
-    else
-    {
-        s.add = {};
-        s.previousAddInput = 0.0;
-    }
-
+            mean[i] = 0.5 * (in[i + 1] + in[i]);
+        state.previousInput = previousInput = in[n];
+        state.valid = true;
+    };
+    runStream (doAdd, addIn, addIntegral, s.add, s.previousAddInput, addResidue, addMean);
+    runStream (doMelt, meltIn, meltIntegral, s.melt, s.previousMeltInput, meltResidue, meltMean);
     if (doMelt)
-    {
-        antialiasStream (meltIn, meltIntegral, s.melt.valid, meltResidue);
-        meltMean[0] = 0.5 * (meltIn[1] + s.previousMeltInput);
-        for (int i = 1; i < n; ++i)
-            meltMean[i] = 0.5 * (meltIn[i + 1] + meltIn[i]);
-        s.melt.previousInput = s.previousMeltInput = meltIn[n];
-        s.melt.valid = true;
         for (int i = 0; i < n; ++i)
             meltGains[i] = gainRow.at (std::min (lane (run.envelope[i], slot) * d, 64.0));
-    }
-    else
-    {
-        s.melt = {};
-        s.previousMeltInput = 0.0;
-    }
 
     if (pending > 0)
     {

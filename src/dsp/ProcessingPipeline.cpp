@@ -275,53 +275,54 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
         if (g != 1.0)
             for (int ch = 0; ch < nc; ++ch)
                 for (int i = 0; i < n; ++i)
-                    channels[ch][i] = 1.0 * channels[ch][i] * g;
+                    channels[ch][i] *= g;
     }
-
-    if (! plain)
+    else
+    {
         for (int ch = 0; ch < nc; ++ch)
             dryDelay.read (ch, blockStart, n, latencySamples, dryInput[ch].data());
 
-    for (int i = 0; i < (plain ? 0 : n); ++i)
-    {
-        double dry[maxChannels] {};
-        double wet[maxChannels] {};
-        for (int ch = 0; ch < nc; ++ch)
+        for (int i = 0; i < n; ++i)
         {
-            dry[ch] = dryInput[ch][(size_t) i];
-            wet[ch] = channels[ch][i];
-        }
-
-        const double m = levelMatcher.process (dry, wet, nc, matchActive);
-        const double g = outputGain.next();
-        bypassMix = std::clamp (bypassMix + (bypassOn ? bypassStep : -bypassStep), 0.0, 1.0);
-
-        for (int ch = 0; ch < nc; ++ch)
-        {
-            double y = m * wet[ch] * g;
-            if (bypassMix >= 1.0)
-                y = dry[ch];
-            else if (bypassMix > 0.0)
-                y += (dry[ch] - y) * bypassMix;
-            if (switchFade < 1.0)
-                y *= switchFade;
-
-            channels[ch][i] = y;
-        }
-
-        if (pendingEngine >= 0)
-        {
-            switchFade = std::max (switchFade - switchStep, 0.0);
-            if (switchFade <= 0.0)
+            double dry[maxChannels] {};
+            double wet[maxChannels] {};
+            for (int ch = 0; ch < nc; ++ch)
             {
-                selectEngine (pendingEngine, true);
-                pendingEngine = -1;
-                switchedThisChunk = true;
+                dry[ch] = dryInput[ch][(size_t) i];
+                wet[ch] = channels[ch][i];
             }
-        }
-        else if (! switchedThisChunk)
-        {
-            switchFade = std::min (switchFade + switchStep, 1.0);
+
+            const double m = levelMatcher.process (dry, wet, nc, matchActive);
+            const double g = outputGain.next();
+            bypassMix = std::clamp (bypassMix + (bypassOn ? bypassStep : -bypassStep), 0.0, 1.0);
+
+            for (int ch = 0; ch < nc; ++ch)
+            {
+                double y = m * wet[ch] * g;
+                if (bypassMix >= 1.0)
+                    y = dry[ch];
+                else if (bypassMix > 0.0)
+                    y += (dry[ch] - y) * bypassMix;
+                if (switchFade < 1.0)
+                    y *= switchFade;
+
+                channels[ch][i] = y;
+            }
+
+            if (pendingEngine >= 0)
+            {
+                switchFade = std::max (switchFade - switchStep, 0.0);
+                if (switchFade <= 0.0)
+                {
+                    selectEngine (pendingEngine, true);
+                    pendingEngine = -1;
+                    switchedThisChunk = true;
+                }
+            }
+            else if (! switchedThisChunk)
+            {
+                switchFade = std::min (switchFade + switchStep, 1.0);
+            }
         }
     }
 

@@ -1,6 +1,7 @@
 // torvel-render as a user runs it: real files in a temporary folder, exit codes, messages.
 
 #include "support/SignalMeasures.h"
+#include "support/ToolRun.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -11,26 +12,9 @@
 
 namespace
 {
-struct RunResult
+ToolRun runRender (const juce::StringArray& args)
 {
-    int exitCode = -1;
-    juce::String output; // stdout and stderr together
-};
-
-RunResult runRender (const juce::StringArray& args)
-{
-    juce::StringArray command { TORVEL_RENDER_PATH };
-    command.addArray (args);
-
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return {};
-
-    RunResult r;
-    r.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    r.exitCode = (int) process.getExitCode();
-    return r;
+    return runTool (TORVEL_RENDER_PATH, args, 60000);
 }
 
 class RenderTool : public ::testing::Test

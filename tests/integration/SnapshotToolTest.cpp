@@ -1,30 +1,16 @@
 // torvel-snapshot as it is run: the PNG it writes, and the user's files it leaves alone.
 
 #include "support/ScopedHome.h"
+#include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
-struct Run
+ToolRun snapshot (const juce::StringArray& args)
 {
-    int exitCode = -1;
-    juce::String output;
-};
-
-Run snapshot (const juce::StringArray& args)
-{
-    juce::StringArray command { TORVEL_SNAPSHOT_PATH };
-    command.addArray (args);
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return {};
-    Run r;
-    r.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (120000);
-    r.exitCode = (int) process.getExitCode();
-    return r;
+    return runTool (TORVEL_SNAPSHOT_PATH, args);
 }
 
 class SnapshotTool : public ::testing::Test

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "support/HostedPlugin.h"
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
 
@@ -75,14 +76,7 @@ juce::PluginDescription Vst3Host::description;
 
 TEST_F (Vst3Host, DescribesItselfAsTorvelByHornavivaInFx)
 {
-    EXPECT_EQ (description.name, juce::String ("Torvel"));
-    EXPECT_EQ (description.manufacturerName, juce::String ("Hornaviva"));
-    EXPECT_EQ (description.version, juce::String ("1.6.1"));
-    EXPECT_EQ (description.category, juce::String ("Fx"));
-    EXPECT_FALSE (description.isInstrument);
-    EXPECT_EQ (description.pluginFormatName, juce::String ("VST3"));
-    EXPECT_EQ (description.numInputChannels, 2);
-    EXPECT_EQ (description.numOutputChannels, 2);
+    expectTorvelDescription (description);
 }
 
 TEST_F (Vst3Host, Lists38ParametersInOrderWithTheirNumbers)
@@ -162,30 +156,8 @@ TEST_F (Vst3Host, StateSavedByOneInstanceRestoresAnother)
     ASSERT_NE (first, nullptr);
     ASSERT_NE (second, nullptr);
 
-    // Move every parameter away from its default, as a user or automation would.
-    const auto& params = first->getParameters();
-    for (int i = 0; i < params.size(); ++i)
-    {
-        auto* p = params[i];
-        float target = p->getDefaultValue() > 0.5f ? 0.13f + 0.01f * (float) (i % 7) : 0.87f - 0.01f * (float) (i % 7);
-        if (const int steps = p->getNumSteps(); steps > 1 && steps < 1000) // a legal position of a switch or choice
-            target = std::round (target * (float) (steps - 1)) / (float) (steps - 1);
-        p->beginChangeGesture();
-        p->setValueNotifyingHost (target);
-        p->endChangeGesture();
-    }
-
-    juce::MemoryBlock state;
-    first->getStateInformation (state);
-    ASSERT_GT (state.getSize(), 0u);
-    second->setStateInformation (state.getData(), (int) state.getSize());
-
-    for (int i = 0; i < params.size(); ++i)
-    {
-        SCOPED_TRACE (parameterIds[i]);
-        EXPECT_NEAR (second->getParameters()[i]->getValue(), params[i]->getValue(), 1e-6f);
-        EXPECT_NE (second->getParameters()[i]->getValue(), second->getParameters()[i]->getDefaultValue());
-    }
+    moveEveryParameterAwayFromDefault (*first);
+    expectStateCarriesEveryValue (*first, *second);
 }
 
 // Many hosts save and restore from a worker thread while audio runs and the user edits.

@@ -44,22 +44,6 @@ protected:
         return t;
     }
 
-    static std::array<juce::uint32, numRoles> colours()
-    {
-        std::array<juce::uint32, numRoles> c {};
-        for (int r = 0; r < numRoles; ++r)
-            c[(size_t) r] = themeColour ((Role) r).getARGB();
-        return c;
-    }
-
-    static std::array<juce::uint32, numRoles> coloursOf (const Theme& t)
-    {
-        std::array<juce::uint32, numRoles> c {};
-        for (int r = 0; r < numRoles; ++r)
-            c[(size_t) r] = t.colours[(size_t) r].getARGB();
-        return c;
-    }
-
     static void typeName (ThemeEditor& editor, const juce::String& text)
     {
         auto& field = editor.getNameField();

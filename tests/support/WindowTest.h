@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 // A processor and its window (opened by the test, through `driver`) in a scratch home folder,
@@ -42,6 +43,23 @@ protected:
     static juce::String storedThemeId()
     {
         return UserSettings::openSettings (UserSettings::applicationName)->getValue (UserSettings::themeKey, "<none>");
+    }
+
+    // The current theme's colours, and a theme's, as numbers that compare and print plainly.
+    static std::array<juce::uint32, numRoles> colours()
+    {
+        std::array<juce::uint32, numRoles> c {};
+        for (int r = 0; r < numRoles; ++r)
+            c[(size_t) r] = themeColour ((Role) r).getARGB();
+        return c;
+    }
+
+    static std::array<juce::uint32, numRoles> coloursOf (const Theme& t)
+    {
+        std::array<juce::uint32, numRoles> c {};
+        for (int r = 0; r < numRoles; ++r)
+            c[(size_t) r] = t.colours[(size_t) r].getARGB();
+        return c;
     }
 
     ScopedHome home;

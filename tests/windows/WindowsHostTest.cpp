@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "support/HostedPlugin.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -64,14 +65,7 @@ TEST_F (WindowsModule, DescribesItselfAsTorvelByHornavivaInFx)
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, moduleFile.getFullPathName());
     ASSERT_EQ (found.size(), 1);
-    const auto& d = *found[0];
-    EXPECT_EQ (d.name, juce::String ("Torvel"));
-    EXPECT_EQ (d.manufacturerName, juce::String ("Hornaviva"));
-    EXPECT_EQ (d.version, juce::String ("1.6.1"));
-    EXPECT_EQ (d.category, juce::String ("Fx"));
-    EXPECT_FALSE (d.isInstrument);
-    EXPECT_EQ (d.numInputChannels, 2);
-    EXPECT_EQ (d.numOutputChannels, 2);
+    expectTorvelDescription (*found[0]);
 }
 
 TEST_F (WindowsModule, Has38ParametersWithTheirVst3NumbersAndTheBypass)
@@ -100,29 +94,8 @@ TEST_F (WindowsModule, StateSavedByOneInstanceRestoresAnother)
     ASSERT_NE (first, nullptr);
     ASSERT_NE (second, nullptr);
 
-    const auto& params = first->getParameters();
-    for (int i = 0; i < params.size(); ++i)
-    {
-        auto* p = params[i];
-        float target = p->getDefaultValue() > 0.5f ? 0.2f : 0.8f;
-        if (const int steps = p->getNumSteps(); steps > 1 && steps < 1000)
-            target = std::round (target * (float) (steps - 1)) / (float) (steps - 1);
-        p->beginChangeGesture();
-        p->setValueNotifyingHost (target);
-        p->endChangeGesture();
-    }
-
-    juce::MemoryBlock state;
-    first->getStateInformation (state);
-    ASSERT_GT (state.getSize(), 0u);
-    second->setStateInformation (state.getData(), (int) state.getSize());
-
-    for (int i = 0; i < params.size(); ++i)
-    {
-        SCOPED_TRACE (params[i]->getName (100));
-        EXPECT_NEAR (second->getParameters()[i]->getValue(), params[i]->getValue(), 1e-6f);
-        EXPECT_NE (second->getParameters()[i]->getValue(), second->getParameters()[i]->getDefaultValue());
-    }
+    moveEveryParameterAwayFromDefault (*first);
+    expectStateCarriesEveryValue (*first, *second);
 }
 
 TEST_F (WindowsModule, ExportsTheVst3EntryPoints)
