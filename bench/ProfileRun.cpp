@@ -1,12 +1,13 @@
-// A fixed amount of work for a profiler (perf, callgrind): the processor at 48 kHz, block 512,
+// A fixed amount of work for a profiler (perf, callgrind): the processor at 48 kHz,
 // with the default or the busy setting, for a given number of blocks of noise.
-//   torvel_profile_run QUALITY(0..2) BUSY(0|1) BLOCKS
+//   torvel_profile_run QUALITY(0..2) BUSY(0|1) BLOCKS [BLOCK_SIZE (default 512)]
 
 #include "BusySetting.h"
 #include "core/TorvelAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,22 +22,23 @@ int main (int argc, char** argv)
     const int quality = std::atoi (argv[1]);
     const bool busy = std::atoi (argv[2]) != 0;
     const int blocks = std::atoi (argv[3]);
+    const int blockSize = argc > 4 ? std::max (1, std::atoi (argv[4])) : 512;
 
     TorvelAudioProcessor processor;
     if (auto* q = processor.parameters.getParameter ("calidad"))
         q->setValueNotifyingHost (q->convertTo0to1 ((float) quality));
     if (busy)
         applyBusySetting (processor);
-    processor.setRateAndBufferSizeDetails (48000.0, 512);
-    processor.prepareToPlay (48000.0, 512);
+    processor.setRateAndBufferSizeDetails (48000.0, blockSize);
+    processor.prepareToPlay (48000.0, blockSize);
 
-    juce::AudioBuffer<float> buffer (2, 512);
+    juce::AudioBuffer<float> buffer (2, blockSize);
     juce::Random random (7);
     juce::MidiBuffer midi;
     for (int k = 0; k < blocks; ++k)
     {
         for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 512; ++i)
+            for (int i = 0; i < blockSize; ++i)
                 buffer.setSample (ch, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
         processor.processBlock (buffer, midi);
     }

@@ -75,10 +75,27 @@ double ProcessingPipeline::outputGainTarget() const noexcept
     return db > -100.0 ? std::pow (10.0, db / 20.0) : 0.0;
 }
 
+void ProcessingPipeline::takeValues (const ParameterValues& values) noexcept
+{
+    // Most blocks bring the values of the block before: the snapshot, the output gain and the
+    // engine's targets then stay as they are.
+    if (valuesTaken && std::memcmp (&values, &raw, sizeof raw) == 0)
+        return;
+
+    raw = values;
+    params = snapshot (raw);
+    outputGainGoal = outputGainTarget();
+    valuesTaken = true;
+    if (currentEngine >= 0)
+        engines[(size_t) currentEngine].setParameters (params);
+}
+
 void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int totalOutputChannels,
                                   const ParameterValues& values)
 {
-    raw = values;
+    valuesTaken = false;
+    currentEngine = -1;
+    takeValues (values);
     rate = std::isfinite (sampleRate) ? std::max (sampleRate, 8000.0) : 48000.0;
     preparedChannels = std::clamp (totalOutputChannels, 1, maxChannels);
     maximumBlock = std::max (maximumBlockSize, 1);
@@ -90,7 +107,6 @@ void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int t
         maximumLatency = std::max (maximumLatency, latencyOf (k));
     }
 
-    const auto params = snapshot (raw);
     for (int k = 0; k < numEngines; ++k)
     {
         engines[(size_t) k].setParameters (params);
@@ -110,7 +126,8 @@ void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int t
     bypassStep = 1.0 / (0.01 * rate);
     switchStep = 1.0 / (0.005 * rate);
     outputGainRampSteps = (int) std::floor (0.02 * rate);
-    outputGain.snapTo (outputGainTarget());
+    outputGain.snapTo (outputGainGoal);
+    pendingPeaks = {};
 
     bypassMix = isOn (raw.bypass) ? 1.0 : 0.0;
     currentEngine = -1;
@@ -128,7 +145,7 @@ void ProcessingPipeline::selectEngine (int index, bool notify) noexcept
         os->reset();
 
     auto& engine = engines[(size_t) currentEngine];
-    engine.setParameters (snapshot (raw));
+    engine.setParameters (params);
     engine.reset();
 
     const int newLatency = latencyOf (currentEngine);
@@ -142,13 +159,13 @@ void ProcessingPipeline::selectEngine (int index, bool notify) noexcept
 
 void ProcessingPipeline::process (juce::AudioBuffer<double>& buffer, const ParameterValues& values) noexcept
 {
-    raw = values;
+    takeValues (values);
     processBuffer (buffer);
 }
 
 void ProcessingPipeline::process (juce::AudioBuffer<float>& buffer, const ParameterValues& values) noexcept
 {
-    raw = values;
+    takeValues (values);
     processBuffer (buffer);
 }
 
@@ -232,8 +249,6 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
     pendingEngine = target != currentEngine ? target : -1;
 
     // 5-7. Run the engine; a non-finite result mutes the chunk and resets the engine.
-    const auto params = snapshot (raw);
-    engines[(size_t) currentEngine].setParameters (params);
     runEngine (channels, nc, n);
 
     bool finite = true;
@@ -257,11 +272,10 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
     // 8-9. Switches and output gain, read once per block.
     const bool bypassOn = isOn (raw.bypass);
     const bool matchActive = isOn (raw.match) && ! params.delta && ! params.anySolo();
-    outputGain.setTarget (outputGainTarget(), outputGainRampSteps);
+    outputGain.setTarget (outputGainGoal, outputGainRampSteps);
 
     // 10-11. Output loop at the host rate.
     const int latencySamples = latencyValue.load (std::memory_order_relaxed);
-    const auto& chunkEngine = engines[(size_t) currentEngine];
     bool switchedThisChunk = false;
     float truePeak = 0.0f;
 
@@ -342,10 +356,27 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
         for (int i = 0; i < n; ++i)
             outputPeak = std::max (outputPeak, std::abs (channels[ch][i]));
 
-    MeterValues::raise (meterValues.inputPeakDb, MeterValues::toDb (inputPeak));
-    MeterValues::raise (meterValues.outputPeakDb, MeterValues::toDb (outputPeak));
-    MeterValues::raise (meterValues.truePeakDb, MeterValues::toDb (truePeak));
+    publishMeters (inputPeak, outputPeak, truePeak, n);
+}
+
+// The peaks of small chunks are gathered and published once there are publishInterval
+// samples (under a millisecond), so that a host block of one sample does not convert three
+// levels to dB for every sample.
+void ProcessingPipeline::publishMeters (double inputPeak, double outputPeak, float truePeak, int n) noexcept
+{
+    auto& p = pendingPeaks;
+    p.input = std::max (p.input, inputPeak);
+    p.output = std::max (p.output, outputPeak);
+    p.truePeak = std::max (p.truePeak, truePeak);
+    p.samples += n;
+    if (p.samples < publishInterval)
+        return;
+
+    MeterValues::raise (meterValues.inputPeakDb, MeterValues::toDb (p.input));
+    MeterValues::raise (meterValues.outputPeakDb, MeterValues::toDb (p.output));
+    MeterValues::raise (meterValues.truePeakDb, MeterValues::toDb (p.truePeak));
     meterValues.matchGainDb.store ((float) levelMatcher.gainDb());
     for (int b = 0; b < 3; ++b)
-        meterValues.bandLevels[b].store ((float) chunkEngine.bandLevel (b));
+        meterValues.bandLevels[b].store ((float) engines[(size_t) currentEngine].bandLevel (b));
+    p = {};
 }

@@ -52,6 +52,10 @@ public:
     static EngineParams snapshot (const ParameterValues& values) noexcept;
 
 private:
+    static constexpr int publishInterval = 32;
+
+    void takeValues (const ParameterValues& values) noexcept;
+    void publishMeters (double inputPeak, double outputPeak, float truePeak, int numSamples) noexcept;
     template <typename Sample> void processBuffer (juce::AudioBuffer<Sample>& buffer) noexcept;
     void processChunk (double* const* channels, int numChannels, int numSamples) noexcept;
     void runEngine (double* const* channels, int numChannels, int numSamples) noexcept;
@@ -61,7 +65,10 @@ private:
     double outputGainTarget() const noexcept;
 
     LatencyListener& latencyListener;
-    ParameterValues raw; // of the block in progress
+    ParameterValues raw;  // of the block in progress
+    EngineParams params;  // its snapshot
+    double outputGainGoal = 1.0;
+    bool valuesTaken = false;
 
     double rate = 48000.0;
     int preparedChannels = 2;
@@ -87,5 +94,12 @@ private:
     std::vector<double> dryInput[maxChannels]; // the delayed dry signal of one chunk
     AnalysisFifo fifo;
     MeterValues meterValues;
+
+    struct PendingPeaks
+    {
+        double input = 0.0, output = 0.0;
+        float truePeak = 0.0f;
+        int samples = 0;
+    } pendingPeaks;
     std::atomic<int> latencyValue { 0 };
 };

@@ -63,6 +63,7 @@ void SaturationEngine::refreshTargets() noexcept
     ceiling.setTarget (dbToGain (std::clamp (params.ceilingDb, -24.0, 0.0)), smoothingSteps);
     clipAmount.setTarget (params.clip ? 1.0 : 0.0, smoothingSteps);
     liftDb.setTarget (std::clamp (params.liftDb, 0.0, 12.0), smoothingSteps);
+    targetsStale = false;
 }
 
 void SaturationEngine::snapSmoothers() noexcept
@@ -106,7 +107,9 @@ void SaturationEngine::process (double* const* channels, int numChannels, int nu
     if (nc <= 0 || numSamples <= 0)
         return;
 
-    refreshTargets();
+    if (targetsStale)
+        refreshTargets();
+    bool ticked = false;
 
     for (int offset = 0; offset < numSamples;)
     {
@@ -116,6 +119,7 @@ void SaturationEngine::process (double* const* channels, int numChannels, int nu
         controls.length = n;
         controls.controlTick = intoInterval == 0;
         sampleCounter += (unsigned int) n;
+        ticked = ticked || controls.controlTick;
 
         // Control tick: edges, coefficients, gaps and detector timing.
         if (controls.controlTick && splitter.controlUpdate (params))
@@ -135,7 +139,10 @@ void SaturationEngine::process (double* const* channels, int numChannels, int nu
         offset += n;
     }
 
-    flushTinyStates();
+    // Once per call, and only after a control tick: small host blocks would otherwise pay
+    // for it on every sample.
+    if (ticked)
+        flushTinyStates();
 }
 
 namespace

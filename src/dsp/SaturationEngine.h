@@ -30,7 +30,11 @@ public:
 
     void prepare (double rate);
     void reset() noexcept;
-    void setParameters (const EngineParams& p) noexcept { params = p; }
+    void setParameters (const EngineParams& p) noexcept
+    {
+        params = p;
+        targetsStale = true;
+    }
     void process (double* const* channels, int numChannels, int numSamples) noexcept;
 
     // The larger of the band's two per-channel envelopes (linear), for the meters.
@@ -110,6 +114,7 @@ private:
     int smoothingSteps = 960;
 
     EngineParams params;
+    bool targetsStale = true; // the smoothers' targets still follow older parameters
 
     BandSmoothers bandSmoothers[numBands];
     LinearSmoother inputGain, mix, hardness, ceiling, clipAmount, liftDb;

@@ -29,7 +29,7 @@ void TruePeakMeter::prepare (double sampleRate, int maximumBlockSize)
     halfSampleOn = sampleRate <= 100000.0;
     factor = sampleRate <= 100000.0 ? 4 : 2;
     halfLength = sampleRate <= 50000.0 ? 256 : 64;
-    maximumBlock = std::max (maximumBlockSize, 1);
+    maximumBlock = std::max (maximumBlockSize, minimumRun); // room to gather small blocks
 
     halfTaps.assign (index (halfLength), 0.0f);
     double sum = 0.0;
@@ -71,18 +71,37 @@ void TruePeakMeter::reset() noexcept
     std::fill (halfInput.begin(), halfInput.end(), 0.0f);
     std::fill (stageTwoInput.begin(), stageTwoInput.end(), 0.0f);
     last = beforeLast = 0.0f;
+    staged = 0;
 }
 
 float TruePeakMeter::process (const float* samples, int numSamples) noexcept
 {
     float peak = 0.0f;
-    for (int start = 0; start < numSamples; start += maximumBlock)
-        peak = std::max (peak, processBlock (samples + start, std::min (maximumBlock, numSamples - start)));
+    while (numSamples > 0)
+    {
+        const int taken = std::min (numSamples, maximumBlock - staged);
+        std::memcpy (stagingArea() + staged, samples, sizeof (float) * index (taken));
+        staged += taken;
+        samples += taken;
+        numSamples -= taken;
+
+        if (staged >= minimumRun || staged == maximumBlock)
+        {
+            peak = std::max (peak, processStaged());
+            staged = 0;
+        }
+    }
     return peak;
 }
 
-float TruePeakMeter::processBlock (const float* samples, int n) noexcept
+float* TruePeakMeter::stagingArea() noexcept
 {
+    return halfSampleOn ? halfInput.data() + halfLength - 1 : stageTwoInput.data() + polyphaseLength - 1;
+}
+
+float TruePeakMeter::processStaged() noexcept
+{
+    const int n = staged;
     const auto& k = simd::kernels();
     const int history = polyphaseLength - 1;
     float* fed = stageTwoInput.data() + history;
@@ -92,7 +111,6 @@ float TruePeakMeter::processBlock (const float* samples, int n) noexcept
     {
         // Stage 1: each sample gives the sample N/2 back and the value half a sample before it.
         float* input = halfInput.data();
-        std::memcpy (input + halfLength - 1, samples, sizeof (float) * index (n));
         k.firSymmetric (input, halfTaps.data(), halfLength, halfOutput.data(), n);
         for (int i = 0; i < n; ++i)
         {
@@ -101,10 +119,6 @@ float TruePeakMeter::processBlock (const float* samples, int n) noexcept
         }
         std::memmove (input, input + n, sizeof (float) * index (halfLength - 1));
         numFed = 2 * n;
-    }
-    else
-    {
-        std::memcpy (fed, samples, sizeof (float) * index (n));
     }
 
     // Stage 2: for every fed value its history's centre, then each phase's interpolation.

@@ -399,6 +399,45 @@ TEST (TruePeak, StagesFollowTheRate)
     }
 }
 
+// Small host blocks are gathered for the true-peak meter and the published peaks; what the
+// editor reads must not depend on how the host cuts the audio.
+TEST (Meters, ReadingsDoNotDependOnTheHostBlockSize)
+{
+    const auto input = [] {
+        juce::AudioBuffer<double> b (2, 4800); // a multiple of every block size below
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < b.getNumSamples(); ++i)
+                b.setSample (ch, i, (0.3 + 0.2 * ch) * std::sin (pi / 2 * i + pi / 4) * std::min (1.0, i / 2000.0));
+        return b;
+    }();
+
+    struct Reading
+    {
+        float input, output, truePeak, bands[3];
+    };
+    const auto readAt = [&] (int blockSize) {
+        auto h = makeProcessor ({ { "mid_calor", 9 } }, rate, 0, 2, blockSize);
+        h->render (input, blockSize);
+        auto& m = h->processor().meters();
+        return Reading { MeterValues::take (m.inputPeakDb),
+                         MeterValues::take (m.outputPeakDb),
+                         MeterValues::take (m.truePeakDb),
+                         { m.bandLevels[0].load(), m.bandLevels[1].load(), m.bandLevels[2].load() } };
+    };
+
+    const auto reference = readAt (512);
+    EXPECT_NEAR (reference.truePeak, 20 * std::log10 (0.5), 0.2);
+    for (int blockSize : { 1, 5, 32, 100 })
+    {
+        const auto r = readAt (blockSize);
+        EXPECT_NEAR (r.input, reference.input, 1.0e-4) << blockSize;
+        EXPECT_NEAR (r.output, reference.output, 1.0e-4) << blockSize;
+        EXPECT_NEAR (r.truePeak, reference.truePeak, 1.0e-4) << blockSize;
+        for (int b = 0; b < 3; ++b)
+            EXPECT_NEAR (r.bands[b], reference.bands[b], 1.0e-6) << blockSize << " band " << b;
+    }
+}
+
 TEST (TruePeak, SilentChunksDoNotLowerTheStoredMaximum)
 {
     auto h = makeProcessor ({}, rate);
