@@ -625,9 +625,10 @@ void splitBands (simd::SplitterState& st, const double* left, const double* righ
     Ops::store4 (ap4d, st.allpass[4][1] + 4);
 }
 
-template <typename V, typename F, typename SplitOps> simd::KernelTable makeTable (const char* name) noexcept
+template <typename V, typename F, typename SplitOps, typename RowV = V>
+simd::KernelTable makeTable (const char* name) noexcept
 {
-    return { name,    &splitBands<SplitOps>, &residueIntegrals<V>, &residues<V>, &firstHarmonicRow<V>,
+    return { name,    &splitBands<SplitOps>, &residueIntegrals<V>, &residues<V>, &firstHarmonicRow<RowV>,
              &fir<F>, &firSymmetric<F>,      &peakOfStream<F> };
 }
 } // namespace simdimpl

@@ -1,10 +1,10 @@
 #pragma once
 
-// The hot loops that work on many independent values at once, each compiled twice: for the
-// instruction set every processor of the platform has (SSE2 on x86-64, NEON on ARM64, plain
-// scalar code elsewhere) and, on x86-64, once more for AVX2. The wide set is chosen at run
-// time only when the processor (and the operating system) supports it; both give the same
-// results, lane for lane. Tests can force the baseline.
+// The hot loops that work on many independent values at once, compiled for the instruction
+// set every processor of the platform has (SSE2 on x86-64, NEON on ARM64, plain scalar code
+// elsewhere) and, on x86-64, again for AVX2 and for AVX-512. The widest set the processor
+// (and the operating system) supports is chosen at run time; all give the same results,
+// lane for lane. Tests can limit the choice to simulate an older processor.
 
 #include <cstddef>
 
@@ -66,12 +66,25 @@ struct KernelTable
     float (*peakOfStream) (const float* values, int n, float& beforeLast, float& last) noexcept;
 };
 
-const KernelTable& baselineKernels() noexcept;
-const KernelTable* wideKernels() noexcept; // nullptr when not built or not supported here
+// Narrowest first.
+enum class InstructionSet
+{
+    baseline,
+    avx2,
+    avx512
+};
 
-// The table in use: the wide one when available, unless forced to the baseline.
+constexpr const char* nameOf (InstructionSet set) noexcept
+{
+    return set == InstructionSet::avx512 ? "avx512" : set == InstructionSet::avx2 ? "avx2" : "baseline";
+}
+
+const KernelTable& baselineKernels() noexcept;
+const KernelTable* kernelsFor (InstructionSet set) noexcept; // nullptr when not built or not supported here
+
+// The table in use: the widest supported one, within the limit.
 const KernelTable& kernels() noexcept;
 
-void forceBaseline (bool shouldForce) noexcept;
-bool usingWide() noexcept;
+// Tests: choose as if the processor had nothing wider than this.
+void limitTo (InstructionSet widest) noexcept;
 } // namespace simd

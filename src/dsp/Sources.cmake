@@ -11,8 +11,9 @@ target_sources(Torvel PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SaturationCurve.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SaturationEngine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SimdBaseline.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SimdAvx2.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SimdAvx512.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SimdDispatch.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SimdWide.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SoftClipper.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SubOctaveGenerator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TruePeakMeter.cpp)
@@ -35,23 +36,31 @@ endif()
 # fused behind their back.
 set(_kernelSources
     ${CMAKE_CURRENT_LIST_DIR}/SimdBaseline.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SimdWide.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/SimdAvx2.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SimdAvx512.cpp)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     set_property(SOURCE ${_kernelSources} APPEND PROPERTY COMPILE_OPTIONS -ffp-contract=off)
 endif()
 
-# On x86-64 one file is compiled a second time for AVX2, chosen at run time.
+# On x86-64 two files are compiled for wider instruction sets, chosen at run time.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|x64)$")
-    set(_wideSource ${CMAKE_CURRENT_LIST_DIR}/SimdWide.cpp)
-    set_property(SOURCE ${_wideSource} APPEND PROPERTY COMPILE_DEFINITIONS TORVEL_WIDE_KERNELS=1)
+    set(_avx2Source ${CMAKE_CURRENT_LIST_DIR}/SimdAvx2.cpp)
+    set(_avx512Source ${CMAKE_CURRENT_LIST_DIR}/SimdAvx512.cpp)
+    set_property(SOURCE ${_avx2Source} ${_avx512Source} APPEND PROPERTY COMPILE_DEFINITIONS TORVEL_WIDE_KERNELS=1)
     if(MSVC)
-        set_property(SOURCE ${_wideSource} APPEND PROPERTY COMPILE_OPTIONS /arch:AVX2)
+        set_property(SOURCE ${_avx2Source} APPEND PROPERTY COMPILE_OPTIONS /arch:AVX2)
+        set_property(SOURCE ${_avx512Source} APPEND PROPERTY COMPILE_OPTIONS /arch:AVX512)
     else()
-        set_property(SOURCE ${_wideSource} APPEND PROPERTY COMPILE_OPTIONS -mavx2)
+        set_property(SOURCE ${_avx2Source} APPEND PROPERTY COMPILE_OPTIONS -mavx2)
+        # GCC 12's own AVX-512 intrinsics start from deliberately undefined registers and warn
+        # about them wherever they are inlined.
+        set_property(SOURCE ${_avx512Source} APPEND PROPERTY COMPILE_OPTIONS -mavx2 -mavx512f -mavx512cd -mavx512dq
+                                                                             -mavx512bw -mavx512vl -Wno-uninitialized)
         if(MINGW)
-            # The Windows ABI does not promise 32-byte stack alignment, which the compiler
-            # assumes for AVX spills: let the assembler use unaligned moves throughout.
-            set_property(SOURCE ${_wideSource} APPEND PROPERTY COMPILE_OPTIONS -Wa,-muse-unaligned-vector-move)
+            # The Windows ABI does not promise 32- or 64-byte stack alignment, which the
+            # compiler assumes for wide spills: let the assembler use unaligned moves throughout.
+            set_property(SOURCE ${_avx2Source} ${_avx512Source} APPEND PROPERTY COMPILE_OPTIONS
+                                                                         -Wa,-muse-unaligned-vector-move)
         endif()
     endif()
 endif()

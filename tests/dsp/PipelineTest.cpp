@@ -285,13 +285,18 @@ TEST_F (QualitySwitch, AChangeUndoneWithinTheFadeDoesNotSwitch)
 namespace
 {
 // Every parameter moved at random between blocks, at several rates and block sizes: the
-// output stays finite, bounded and free of denormals. Once with the widest instruction set the
-// processor has, once with the baseline forced.
-class PipelineFuzz : public ::testing::TestWithParam<bool>
+// output stays finite, bounded and free of denormals. Once with each instruction set the
+// processor has.
+class PipelineFuzz : public ::testing::TestWithParam<simd::InstructionSet>
 {
 protected:
-    void SetUp() override { simd::forceBaseline (GetParam()); }
-    void TearDown() override { simd::forceBaseline (false); }
+    void SetUp() override
+    {
+        if (simd::kernelsFor (GetParam()) == nullptr)
+            GTEST_SKIP() << "this instruction set is not built or not supported on this processor";
+        simd::limitTo (GetParam());
+    }
+    void TearDown() override { simd::limitTo (simd::InstructionSet::avx512); }
 };
 
 TEST_P (PipelineFuzz, RandomParameterChangesKeepTheOutputSound)
@@ -332,7 +337,13 @@ TEST_P (PipelineFuzz, RandomParameterChangesKeepTheOutputSound)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P (InstructionSets, PipelineFuzz, ::testing::Values (false, true),
-                          [] (const ::testing::TestParamInfo<bool>& test)
-                          { return std::string (test.param ? "baseline" : "widest"); });
+std::string instructionSetName (const ::testing::TestParamInfo<simd::InstructionSet>& info)
+{
+    return simd::nameOf (info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P (InstructionSets, PipelineFuzz,
+                          ::testing::Values (simd::InstructionSet::avx512, simd::InstructionSet::avx2,
+                                             simd::InstructionSet::baseline),
+                          instructionSetName);
 } // namespace

@@ -48,21 +48,26 @@ TEST_P (ReferenceRender, MatchesTheRecordingWithin1e9)
     EXPECT_LE (worst, 1.0e-9) << "largest difference at sample " << worstAt;
 }
 
-TEST_P (ReferenceRender, BaselineInstructionSetGivesTheSameOutput)
+// What a processor with fewer instruction sets computes: the same output, to the bit.
+TEST_P (ReferenceRender, NarrowerInstructionSetsGiveTheSameOutput)
 {
-    if (simd::wideKernels() == nullptr)
-        GTEST_SKIP() << "no wide instruction set on this processor";
-
     const auto [index, rate, quality] = GetParam();
     const auto& c = reference::cases()[index];
-    const auto wide = reference::render (c, rate, quality);
-    simd::forceBaseline (true);
-    const auto baseline = reference::render (c, rate, quality);
-    simd::forceBaseline (false);
+    const auto widest = reference::render (c, rate, quality);
 
-    for (int ch = 0; ch < wide.getNumChannels(); ++ch)
-        for (int i = 0; i < wide.getNumSamples(); ++i)
-            ASSERT_EQ (wide.getSample (ch, i), baseline.getSample (ch, i)) << "channel " << ch << " sample " << i;
+    for (auto set : { simd::InstructionSet::avx2, simd::InstructionSet::baseline })
+    {
+        if (simd::kernelsFor (set) == nullptr || &simd::kernels() == simd::kernelsFor (set))
+            continue;
+        simd::limitTo (set);
+        const auto narrower = reference::render (c, rate, quality);
+        simd::limitTo (simd::InstructionSet::avx512);
+
+        for (int ch = 0; ch < widest.getNumChannels(); ++ch)
+            for (int i = 0; i < widest.getNumSamples(); ++i)
+                ASSERT_EQ (widest.getSample (ch, i), narrower.getSample (ch, i))
+                    << simd::kernelsFor (set)->name << ", channel " << ch << " sample " << i;
+    }
 }
 
 std::string caseName (const ::testing::TestParamInfo<Params>& info)

@@ -1,5 +1,5 @@
-// The vector kernels: the same results from the baseline and the wide instruction set, and
-// the same values as the scalar definitions they replace.
+// The vector kernels: the same results from the baseline and every wider instruction set,
+// and the same values as the scalar definitions they replace.
 
 #include "dsp/SimdKernels.h"
 #include "ReferenceRenders.h"
@@ -18,8 +18,8 @@ namespace
 {
 struct BaselineForced
 {
-    BaselineForced() { simd::forceBaseline (true); }
-    ~BaselineForced() { simd::forceBaseline (false); }
+    BaselineForced() { simd::limitTo (simd::InstructionSet::baseline); }
+    ~BaselineForced() { simd::limitTo (simd::InstructionSet::avx512); }
 };
 
 bool sameBits (double a, double b)
@@ -70,11 +70,15 @@ TEST (SimdKernels, ResidueIntegralsMatchTheScalarDefinition)
             }
 }
 
-TEST (SimdKernels, WideAndBaselineAgreeBitForBit)
+class WideKernels : public ::testing::TestWithParam<simd::InstructionSet>
 {
-    const auto* wide = simd::wideKernels();
+};
+
+TEST_P (WideKernels, AgreeWithTheBaselineBitForBit)
+{
+    const auto* wide = simd::kernelsFor (GetParam());
     if (wide == nullptr)
-        GTEST_SKIP() << "no wide instruction set on this processor";
+        GTEST_SKIP() << "this instruction set is not built or not supported on this processor";
     const auto& base = simd::baselineKernels();
 
     const auto x = inputs();
@@ -146,6 +150,15 @@ TEST (SimdKernels, WideAndBaselineAgreeBitForBit)
     EXPECT_EQ (lastA, lastB);
     EXPECT_EQ (beforeA, beforeB);
 }
+
+std::string instructionSetName (const ::testing::TestParamInfo<simd::InstructionSet>& info)
+{
+    return simd::nameOf (info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P (SimdKernels, WideKernels,
+                          ::testing::Values (simd::InstructionSet::avx2, simd::InstructionSet::avx512),
+                          instructionSetName);
 
 TEST (SimdKernels, BaselineGainTableMatchesTheRecordingWithin1e12)
 {
