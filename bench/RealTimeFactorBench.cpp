@@ -3,13 +3,15 @@
 
 #include "BusySetting.h"
 #include "core/TorvelAudioProcessor.h"
+#include "dsp/SimdKernels.h"
 
 #include "RunBenchmarks.h"
 
 namespace
 {
 // Processes blocks of random stereo noise (peaks at -12 dBFS) and reports "rtf".
-void measureRealTimeFactor (benchmark::State& state, int quality, double rate, bool busy, int blockSize)
+void measureRealTimeFactor (benchmark::State& state, int quality, double rate, bool busy, int blockSize,
+                            const juce::String& labelSuffix = {})
 {
     TorvelAudioProcessor processor;
     if (auto* q = processor.parameters.getParameter ("calidad"))
@@ -46,7 +48,7 @@ void measureRealTimeFactor (benchmark::State& state, int quality, double rate, b
     const double audioSeconds = (double) state.iterations() * blockSize / rate;
     state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
     state.SetLabel (juce::String ("x" + juce::String (1 << quality) + " " + juce::String (rate / 1000.0, 1) + " kHz "
-                                  + (busy ? "busy" : "default") + " block " + juce::String (blockSize))
+                                  + (busy ? "busy" : "default") + " block " + juce::String (blockSize) + labelSuffix)
                         .toStdString());
 }
 
@@ -60,6 +62,20 @@ void blockSizeCost (benchmark::State& state)
 {
     measureRealTimeFactor (state, (int) state.range (0), 48000.0, state.range (1) != 0, (int) state.range (2));
 }
+// 48 kHz, block 512, with the kernels limited to each instruction set this processor has.
+void instructionSetCost (benchmark::State& state)
+{
+    const auto set = (simd::InstructionSet) state.range (2);
+    if (simd::kernelsFor (set) == nullptr)
+    {
+        state.SkipWithError ("not supported on this processor");
+        return;
+    }
+    simd::limitTo (set);
+    measureRealTimeFactor (state, (int) state.range (0), 48000.0, state.range (1) != 0, 512,
+                           juce::String (" ") + simd::nameOf (set));
+    simd::limitTo (simd::InstructionSet::avx512);
+}
 } // namespace
 
 BENCHMARK (realTimeFactor)
@@ -71,6 +87,12 @@ BENCHMARK (realTimeFactor)
 BENCHMARK (blockSizeCost)
     ->ArgsProduct ({ { 0, 2 }, { 0, 1 }, { 1, 32, 64, 512 } })
     ->ArgNames ({ "quality", "busy", "block" })
+    ->Unit (benchmark::kMicrosecond)
+    ->UseRealTime();
+
+BENCHMARK (instructionSetCost)
+    ->ArgsProduct ({ { 0, 2 }, { 0, 1 }, { 0, 1, 2 } })
+    ->ArgNames ({ "quality", "busy", "set" })
     ->Unit (benchmark::kMicrosecond)
     ->UseRealTime();
 

@@ -149,8 +149,9 @@ check_instruction_sets() {
     awk '/^build [^ ]*\.obj: CXX_COMPILER__Torvel/ { obj = $2; sub(/:$/, "", obj) }
          /^  FLAGS = / && obj != "" { if ($0 ~ / -m(avx|fma|bmi|sse3|ssse3|sse4|popcnt|lzcnt|f16c)|-march=/) print obj; obj = "" }' \
         "$build/build.ninja" | sort -u >"$work/wide-objects"
-    find "$build/CMakeFiles/Torvel.dir" "$build/CMakeFiles/Torvel_VST3.dir" -name '*.obj' |
-        sed "s|^$build/||" | sort >"$work/all-objects"
+    # (From the build file, not the folders: an object of a source since removed stays there.)
+    awk '/^build CMakeFiles\/Torvel(_VST3)?\.dir\/[^ ]*\.obj: CXX_COMPILER__Torvel/ { obj = $2; sub(/:$/, "", obj); print obj }' \
+        "$build/build.ninja" | sort -u >"$work/all-objects"
     comm -23 "$work/all-objects" "$work/wide-objects" >"$work/baseline-objects"
 
     defined() { (cd "$build" && x86_64-w64-mingw32-nm --defined-only -j $(cat "$1") 2>/dev/null) | sort -u; }
