@@ -34,13 +34,13 @@ void BandSaturator::prepare (double rate, int bandIndex) noexcept
     simd::kernels();
 
     const double lowpassHz[3] = { 2000.0, 12000.0, std::min (0.45 * rate, 16000.0) };
-    SvfSection dc, low;
-    dc.setCutoff (std::min (10.0, 0.49 * rate), rate);
-    low.setCutoff (lowpassHz[std::clamp (bandIndex, 0, 2)], rate);
-    dcG = StereoPair (dc.g);
-    dcH = StereoPair (dc.h);
-    lowG = StereoPair (low.g);
-    lowH = StereoPair (low.h);
+    const auto sectionAt = [rate] (double hz) {
+        SvfSection svf;
+        svf.setCutoff (hz, rate);
+        return Section { StereoPair (svf.g), StereoPair (svf.h), StereoPair (svf.h * svf.g), StereoPair (2.0 * svf.g) };
+    };
+    dc = sectionAt (std::min (10.0, 0.49 * rate));
+    low = sectionAt (lowpassHz[std::clamp (bandIndex, 0, 2)]);
 }
 
 void BandSaturator::reset (int newType) noexcept
@@ -301,7 +301,17 @@ void BandSaturator::process (const Run& run, StereoPair* processedOut, StereoPai
     }
 
     // 3. Both slots together: the harmonic filters, then the band's level, lift and mode fade.
+    //    One state-variable step, rearranged: bp = h g x + (h s1 - h g s2), lp = s2 + g bp,
+    //    s1' = 2 bp - s1, s2' = s2 + 2 g bp.
     const StereoPair k (SvfSection::k), two (2.0);
+    const auto step = [two] (const Section& c, StereoPair x, StereoPair& s1, StereoPair& s2, StereoPair& lp) noexcept
+    {
+        const StereoPair bp = c.hg * x + (c.h * s1 - c.hg * s2);
+        lp = s2 + c.g * bp;
+        s1 = two * bp - s1;
+        s2 = s2 + c.twoG * bp;
+        return bp;
+    };
     for (int i = 0; i < n; ++i)
     {
         const StereoPair z = run.z[i];
@@ -312,16 +322,10 @@ void BandSaturator::process (const Run& run, StereoPair* processedOut, StereoPai
             const StereoPair m = StereoPair (harmonics[0][i], harmonics[1][i]) * fade;
 
             // DC blocker (high-pass output), then the harmonic low-pass (low-pass output).
-            const StereoPair bp1 = dcH * (dcG * (m - dcS2) + dcS1);
-            const StereoPair lp1 = dcS2 + dcG * bp1;
-            dcS1 = two * bp1 - dcS1;
-            dcS2 = two * lp1 - dcS2;
+            StereoPair lp1, lp2;
+            const StereoPair bp1 = step (dc, m, dcS1, dcS2, lp1);
             const StereoPair blocked = m - k * bp1 - lp1;
-
-            const StereoPair bp2 = lowH * (lowG * (blocked - lowS2) + lowS1);
-            const StereoPair lp2 = lowS2 + lowG * bp2;
-            lowS1 = two * bp2 - lowS1;
-            lowS2 = two * lp2 - lowS2;
+            step (low, blocked, lowS1, lowS2, lp2);
 
             y = z + lp2 - StereoPair (fundamentalCut[0][i], fundamentalCut[1][i]) * fade;
         }

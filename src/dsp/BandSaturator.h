@@ -91,7 +91,14 @@ private:
     Slot slots[maxChannels];
     StereoPair envelopes, holdCounters;
     StereoPair dcS1, dcS2, lowS1, lowS2; // the harmonic filters' states, both slots
-    StereoPair dcG, dcH, lowG, lowH;
+
+    // A harmonic filter's coefficients, arranged so that the states reach the outputs in as
+    // few dependent steps as possible: the filters are recursive, so that chain sets the pace.
+    struct Section
+    {
+        StereoPair g, h, hg, twoG;
+    };
+    Section dc, low;
 
     // Scratch for one run: inputs and antiderivatives of up to four streams (ADD and MELT on
     // each slot), each with the previous input first.
