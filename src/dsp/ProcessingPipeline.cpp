@@ -94,7 +94,7 @@ void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int t
                                   const ParameterValues& values)
 {
     valuesTaken = false;
-    currentEngine = -1;
+    currentEngine = -1; // chosen below, once every engine has the values
     takeValues (values);
     rate = std::isfinite (sampleRate) ? std::max (sampleRate, 8000.0) : 48000.0;
     preparedChannels = std::clamp (totalOutputChannels, 1, maxChannels);
@@ -130,7 +130,6 @@ void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int t
     pendingPeaks = {};
 
     bypassMix = isOn (raw.bypass) ? 1.0 : 0.0;
-    currentEngine = -1;
     pendingEngine = -1;
     switchFade = 1.0;
 

@@ -85,7 +85,7 @@ float TruePeakMeter::process (const float* samples, int numSamples) noexcept
         samples += taken;
         numSamples -= taken;
 
-        if (staged >= minimumRun || staged == maximumBlock)
+        if (staged >= minimumRun) // (the staging area holds at least minimumRun)
         {
             peak = std::max (peak, processStaged());
             staged = 0;
