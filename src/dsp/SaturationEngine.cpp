@@ -86,6 +86,7 @@ void SaturationEngine::reset() noexcept
     soloFade = params.anySolo() ? 0.0 : 1.0;
     sampleCounter = 0;
     curvesInitialised = false;
+    settledLength = 0;
     subOctaveRunning = false;
 
     splitter.reset();
@@ -166,17 +167,18 @@ template <typename Course> bool follow (LinearSmoother& s, int n, Course& values
     return true;
 }
 
-// One 10 ms fade moving toward its target, one step per sample.
-template <typename Course> void follow (double& fade, double target, double step, int n, Course& values) noexcept
+// One 10 ms fade moving toward its target, one step per sample; true while it moves.
+template <typename Course> bool follow (double& fade, double target, double step, int n, Course& values) noexcept
 {
     if (fade == target)
     {
         values.hold (fade, n);
-        return;
+        return false;
     }
     values.release();
     for (int i = 0; i < n; ++i)
         values[i] = fade = moveToward (fade, target, step);
+    return true;
 }
 } // namespace
 
@@ -184,18 +186,24 @@ template <typename Course> void follow (double& fade, double target, double step
 // exactly as they advance, recorded for the stages that follow.
 void SaturationEngine::advanceControls (SegmentControls& c) noexcept
 {
+    // Once nothing moves, every course already holds its value for segments of this length
+    // (small host blocks would otherwise walk all of them for every sample).
     const int n = c.length;
+    if (n <= settledLength)
+        return;
+
     const bool anySolo = params.anySolo();
     bool hardnessRamped[maxSegment] {}, calorRamped[maxSegment] {}, parRamped[maxSegment] {};
 
-    follow (inputGain, n, c.inputGain);
-    follow (mix, n, c.mix);
-    follow (ceiling, n, c.ceiling);
-    follow (clipAmount, n, c.clip);
+    bool moving = follow (inputGain, n, c.inputGain);
+    moving |= follow (mix, n, c.mix);
+    moving |= follow (ceiling, n, c.ceiling);
+    moving |= follow (clipAmount, n, c.clip);
     const bool hardnessRamping = follow (hardness, n, c.hardness, hardnessRamped);
-    follow (liftDb, n, c.liftDb);
-    follow (deltaFade, params.delta ? 1.0 : 0.0, rampStep, n, c.deltaFade);
-    follow (soloFade, anySolo ? 0.0 : 1.0, rampStep, n, c.soloFade);
+    moving |= hardnessRamping;
+    moving |= follow (liftDb, n, c.liftDb);
+    moving |= follow (deltaFade, params.delta ? 1.0 : 0.0, rampStep, n, c.deltaFade);
+    moving |= follow (soloFade, anySolo ? 0.0 : 1.0, rampStep, n, c.soloFade);
 
     for (int b = 0; b < numBands; ++b)
     {
@@ -205,12 +213,13 @@ void SaturationEngine::advanceControls (SegmentControls& c) noexcept
         auto& saturator = saturators[b];
         auto& stereo = stereoModes[b];
 
-        follow (soloGains[b], (! anySolo || bp.solo) ? 1.0 : 0.0, rampStep, n, cb.soloGain);
-        follow (s.fundir, n, cb.fundir);
+        moving |= follow (soloGains[b], (! anySolo || bp.solo) ? 1.0 : 0.0, rampStep, n, cb.soloGain);
+        moving |= follow (s.fundir, n, cb.fundir);
         const bool calorRamping = follow (s.calor, n, cb.calorDb, calorRamped);
         const bool parRamping = follow (s.par, n, cb.par, parRamped);
-        follow (s.nivel, n, cb.nivel);
-        follow (s.sub, n, cb.sub);
+        moving |= calorRamping || parRamping;
+        moving |= follow (s.nivel, n, cb.nivel);
+        moving |= follow (s.sub, n, cb.sub);
 
         // The curves follow calor, par and hardness while they ramp.
         bool refreshing = calorRamping || parRamping || hardnessRamping;
@@ -224,6 +233,7 @@ void SaturationEngine::advanceControls (SegmentControls& c) noexcept
         }
         else
         {
+            moving = true;
             cb.typeFade.release();
             cb.type.release();
             for (int i = 0; i < n; ++i)
@@ -237,6 +247,7 @@ void SaturationEngine::advanceControls (SegmentControls& c) noexcept
 
         if (refreshing || ! curvesInitialised)
         {
+            moving = true;
             cb.refresh.release();
             for (int i = 0; i < n; ++i)
                 cb.refresh[i] = calorRamped[i] || parRamped[i] || hardnessRamped[i] || typeSwitchAt[i];
@@ -257,6 +268,7 @@ void SaturationEngine::advanceControls (SegmentControls& c) noexcept
         }
         else
         {
+            moving = true;
             cb.modeFade.release();
             cb.mode.release();
             for (int i = 0; i < n; ++i)
@@ -269,6 +281,7 @@ void SaturationEngine::advanceControls (SegmentControls& c) noexcept
         }
     }
     curvesInitialised = true;
+    settledLength = moving ? 0 : n;
 }
 
 // Every sample of both channels into the three bands and the pass-through.

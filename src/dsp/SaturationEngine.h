@@ -34,6 +34,7 @@ public:
     {
         params = p;
         targetsStale = true;
+        settledLength = 0;
     }
     void process (double* const* channels, int numChannels, int numSamples) noexcept;
 
@@ -125,6 +126,7 @@ private:
 
     unsigned int sampleCounter = 0;
     bool curvesInitialised = false;
+    int settledLength = 0; // segments this long find every course in place: nothing moves
     bool subOctaveRunning = false;
 
     BandSplitter splitter;
