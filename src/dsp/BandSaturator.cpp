@@ -339,88 +339,45 @@ void BandSaturator::process (const Run& run, StereoPair* processedOut, StereoPai
 }
 
 // One slot of a run in which every sample is heated and the ADD and MELT shares neither start
-// nor stop: the same steps as the sample-by-sample walk, one array at a time. in and integral
-// hold the previous input and its antiderivative first, then one value per sample.
+// nor stop: the vector kernels do the arithmetic; the curve states move on here. in and
+// integral hold the previous input and its antiderivative first, then one value per sample.
 void BandSaturator::processSteadySlot (const Run& run, int slot, const double* addIn, const double* addIntegral,
                                        const double* meltIn, const double* meltIntegral) noexcept
 {
+    static_assert (maxRun <= simd::SteadyRun::maxLength);
     const int n = run.length;
-    const double d = add.drive;
-    const bool doAdd = run.fundir[0] < 1.0;
-    const bool doMelt = run.fundir[0] > 0.0;
     auto& s = slots[slot];
-    double* h = harmonics[slot];
-    double* cut = fundamentalCut[slot];
 
-    // The antialiased residue of one stream: the antiderivative's difference quotient, except
-    // where the step is tiny (the residue at the midpoint) or the state was not valid (the
-    // residue itself); those are gathered and evaluated together afterwards.
-    int pending = 0;
-    const auto antialiasStream = [&] (const double* in, const double* integral, bool wasValid, double* out)
-    {
+    simd::SteadyRun job;
+    job.n = n;
+    job.curve = setupOf (add);
+    job.add = { run.fundir[0] < 1.0, addIn, addIntegral, s.add.valid, s.previousAddInput };
+    job.melt = { run.fundir[0] > 0.0, meltIn, meltIntegral, s.melt.valid, s.previousMeltInput };
+    job.fundir = run.fundir;
+    job.addUnscale = addUnscale;
+    if (job.melt.used)
         for (int i = 0; i < n; ++i)
-            out[i] = (integral[i + 1] - integral[i]) / (in[i + 1] - in[i]);
-        for (int i = 0; i < n; ++i)
-        {
-            if (i == 0 && ! wasValid)
-                pendingArgument[pending] = d * in[1];
-            else if (! (std::abs ((in[i + 1] - in[i]) * d) > 1.0e-4))
-                pendingArgument[pending] = d * 0.5 * (in[i] + in[i + 1]);
-            else
-                continue;
-            pendingTarget[pending++] = out + i;
-        }
-    };
+            slotEnvelope[i] = lane (run.envelope[i], slot);
+    job.envelope = slotEnvelope;
+    job.gainRow = gainRow.view();
+    job.addGain = addGain;
+    job.harmonics = harmonics[slot];
+    job.fundamentalCut = fundamentalCut[slot];
+    simd::kernels().steadyRun (job);
 
-    // One stream (ADD or MELT) of the run: its residues, the midpoints its fundamental share
-    // uses, and the state the next run starts from; or, unused, its state at rest.
-    const auto runStream = [&] (bool used, const double* in, const double* integral, auto& state,
-                                double& previousInput, double* residue, double* mean)
-    {
-        if (! used)
+    // The state the next run starts from; or, for a stream not used, its state at rest.
+    const auto moveOn = [n] (const simd::SteadyRun::Stream& stream, AntiderivativeState& state, double& previousInput) {
+        if (! stream.used)
         {
             state = {};
             previousInput = 0.0;
             return;
         }
-        antialiasStream (in, integral, state.valid, residue);
-        mean[0] = 0.5 * (in[1] + previousInput);
-        for (int i = 1; i < n; ++i)
-            mean[i] = 0.5 * (in[i + 1] + in[i]);
-        state.previousInput = previousInput = in[n];
+        state.previousInput = previousInput = stream.input[n];
         state.valid = true;
     };
-    runStream (doAdd, addIn, addIntegral, s.add, s.previousAddInput, addResidue, addMean);
-    runStream (doMelt, meltIn, meltIntegral, s.melt, s.previousMeltInput, meltResidue, meltMean);
-    if (doMelt)
-        for (int i = 0; i < n; ++i)
-            meltGains[i] = gainRow.at (std::min (lane (run.envelope[i], slot) * d, 64.0));
-
-    if (pending > 0)
-    {
-        simd::kernels().residues (setupOf (add), pendingArgument, pendingResult, pending);
-        for (int k = 0; k < pending; ++k)
-            *pendingTarget[k] = pendingResult[k] / d;
-    }
-
-    // ADD's share is scaled back by 1/q = 2 * level; MELT's share comes on top, and MELT
-    // removes part of the fundamental.
-    const double addKeep = 1.0 - addGain;
-    if (doAdd)
-        for (int i = 0; i < n; ++i)
-            h[i] = (addKeep * addMean[i] + addResidue[i]) * (1.0 - run.fundir[i]) * addUnscale[i];
-    else
-        std::fill (h, h + n, 0.0);
-
-    if (doMelt)
-        for (int i = 0; i < n; ++i)
-        {
-            const double lost = 1.0 - meltGains[i];
-            h[i] += (meltResidue[i] + lost * meltMean[i]) * run.fundir[i];
-            cut[i] = lost * run.fundir[i] * meltIn[i + 1];
-        }
-    else
-        std::fill (cut, cut + n, 0.0);
+    moveOn (job.add, s.add, s.previousAddInput);
+    moveOn (job.melt, s.melt, s.previousMeltInput);
 }
 
 void BandSaturator::flushTinyStates() noexcept

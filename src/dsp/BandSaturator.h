@@ -105,10 +105,7 @@ private:
     double streamInput[4 * (maxRun + 1)] {};
     double streamIntegral[4 * (maxRun + 1)] {};
     double addScale[maxRun] {}, addUnscale[maxRun] {}; // q = 0.5 / level and 1 / q
-    double addResidue[maxRun] {}, addMean[maxRun] {};
-    double meltResidue[maxRun] {}, meltMean[maxRun] {}, meltGains[maxRun] {};
-    double pendingArgument[2 * maxRun] {}, pendingResult[2 * maxRun] {};
-    double* pendingTarget[2 * maxRun] {};
+    double slotEnvelope[maxRun] {};
     double harmonics[maxChannels][maxRun] {};
     double fundamentalCut[maxChannels][maxRun] {};
 };

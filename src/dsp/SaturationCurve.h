@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/SimdKernels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -75,6 +77,9 @@ struct AmplitudeGrid
 struct FirstHarmonicRow
 {
     void update (const SaturationCurve& curve) noexcept;
+
+    // The row as the vector kernels read it (they look up the same way as at).
+    simd::GainRow view() const noexcept { return { gains, grid.a, grid.inverseStep }; }
 
     double at (double amplitude) const noexcept
     {

@@ -105,6 +105,124 @@ template <typename V> void residues (const simd::CurveSetup& c, const double* u,
 }
 
 //==============================================================================
+// A band's steady run, a vector of samples at a time; the tail and the rare tiny steps one
+// sample at a time, with the same operations in the same order.
+
+inline double firstHarmonicGain (const simd::GainRow& row, double amplitude) noexcept
+{
+    const double a = amplitude < 0.0 ? 0.0 : (64.0 < amplitude ? 64.0 : amplitude);
+    const int j = std::min ((int) (127.0 * std::sqrt (a / 64.0)), 126);
+    const double u = (a - row.grid[j]) * row.inverseStep[j];
+    return row.gains[j] + (row.gains[j + 1] - row.gains[j]) * u;
+}
+
+#if TORVEL_HAVE_XSIMD
+// The look-ups go through memory lane by lane: the vector library's gathers insert one lane
+// at a time, which is slower.
+template <typename A>
+TORVEL_ALWAYS_INLINE xsimd::batch<double, A> firstHarmonicGain (const simd::GainRow& row,
+                                                                const xsimd::batch<double, A>& amplitude) noexcept
+{
+    using V = xsimd::batch<double, A>;
+    using Index = xsimd::batch<int64_t, A>;
+    constexpr std::size_t size = V::size;
+    const V a = vm::pick (amplitude < V (0.0), V (0.0), vm::pick (V (64.0) < amplitude, V (64.0), amplitude));
+    const Index j = xsimd::min (xsimd::batch_cast<int64_t> (V (127.0) * vm::vsqrt (a / V (64.0))), Index (126));
+
+    alignas (64) int64_t index[size];
+    alignas (64) double below[size], above[size], at[size], inverseStep[size];
+    j.store_aligned (index);
+    for (std::size_t k = 0; k < size; ++k)
+    {
+        below[k] = row.gains[index[k]];
+        above[k] = row.gains[index[k] + 1];
+        at[k] = row.grid[index[k]];
+        inverseStep[k] = row.inverseStep[index[k]];
+    }
+    const V u = (a - V::load_aligned (at)) * V::load_aligned (inverseStep);
+    const V low = V::load_aligned (below);
+    return low + (V::load_aligned (above) - low) * u;
+}
+#endif
+
+template <typename V> void steadyRun (const simd::SteadyRun& r) noexcept
+{
+    constexpr int w = (int) Traits<V>::size;
+    constexpr int maxLength = simd::SteadyRun::maxLength;
+    const int n = r.n;
+    const double d = r.curve.drive;
+    double addResidue[maxLength], addMean[maxLength], meltResidue[maxLength], meltMean[maxLength];
+
+    // Vectors of samples, then the tail; T is V or double.
+    const auto forEachChunk = [n] (auto&& body) noexcept
+    {
+        int i = 0;
+        for (; i + w <= n; i += w)
+            body (V (0.0), i);
+        for (; i < n; ++i)
+            body (0.0, i);
+    };
+
+    const auto antialias = [&] (const simd::SteadyRun::Stream& s, double* residue, double* mean) noexcept
+    {
+        bool anyTiny = false;
+        forEachChunk ([&] (auto zero, int i) noexcept {
+            using T = decltype (zero);
+            const T x0 = Traits<T>::load (s.input + i), x1 = Traits<T>::load (s.input + i + 1);
+            const T step = x1 - x0;
+            Traits<T>::store ((Traits<T>::load (s.integral + i + 1) - Traits<T>::load (s.integral + i)) / step,
+                              residue + i);
+            Traits<T>::store (T (0.5) * (x1 + x0), mean + i);
+            anyTiny = anyTiny || vm::anyOf (! (vm::vabs (step * T (d)) > T (1.0e-4)));
+        });
+        mean[0] = 0.5 * (s.input[1] + s.previousInput);
+        if (! anyTiny && s.wasValid)
+            return;
+
+        double argument[maxLength], result[maxLength];
+        int at[maxLength], pending = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            if (i == 0 && ! s.wasValid)
+                argument[pending] = d * s.input[1];
+            else if (! (std::abs ((s.input[i + 1] - s.input[i]) * d) > 1.0e-4))
+                argument[pending] = d * 0.5 * (s.input[i] + s.input[i + 1]);
+            else
+                continue;
+            at[pending++] = i;
+        }
+        residues<V> (r.curve, argument, result, pending);
+        for (int k = 0; k < pending; ++k)
+            residue[at[k]] = result[k] / d;
+    };
+    if (r.add.used)
+        antialias (r.add, addResidue, addMean);
+    if (r.melt.used)
+        antialias (r.melt, meltResidue, meltMean);
+
+    // ADD's share is scaled back by 1/q = 2 * level; MELT's share comes on top, and MELT
+    // removes part of the fundamental.
+    const double addKeep = 1.0 - r.addGain;
+    forEachChunk ([&] (auto zero, int i) noexcept {
+        using T = decltype (zero);
+        const T fundir = Traits<T>::load (r.fundir + i);
+        T h = zero, cut = zero;
+        if (r.add.used)
+            h = (T (addKeep) * Traits<T>::load (addMean + i) + Traits<T>::load (addResidue + i)) * (T (1.0) - fundir)
+                * Traits<T>::load (r.addUnscale + i);
+        if (r.melt.used)
+        {
+            const T gain = firstHarmonicGain (r.gainRow, vm::vmin (Traits<T>::load (r.envelope + i) * T (d), T (64.0)));
+            const T lost = T (1.0) - gain;
+            h = h + (Traits<T>::load (meltResidue + i) + lost * Traits<T>::load (meltMean + i)) * fundir;
+            cut = lost * fundir * Traits<T>::load (r.melt.input + i + 1);
+        }
+        Traits<T>::store (h, r.harmonics + i);
+        Traits<T>::store (cut, r.fundamentalCut + i);
+    });
+}
+
+//==============================================================================
 // The first-harmonic gains. The 1024 sample points of the sine come in 256 magnitudes, each
 // taken at +s and -s twice, so one sum over the 256 magnitudes of s * (v(s) - v(-s)) is half
 // of the full sum. f(x0 + y) - f(x0 - y) is found with one transcendental call where an
@@ -628,7 +746,7 @@ void splitBands (simd::SplitterState& st, const double* left, const double* righ
 template <typename V, typename F, typename SplitOps, typename RowV = V>
 simd::KernelTable makeTable (const char* name) noexcept
 {
-    return { name,    &splitBands<SplitOps>, &residueIntegrals<V>, &residues<V>, &firstHarmonicRow<RowV>,
+    return { name,    &splitBands<SplitOps>, &residueIntegrals<V>, &residues<V>, &steadyRun<V>, &firstHarmonicRow<RowV>,
              &fir<F>, &firSymmetric<F>,      &peakOfStream<F> };
 }
 } // namespace simdimpl

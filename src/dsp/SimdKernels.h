@@ -35,6 +35,41 @@ struct SplitterState
     alignas (32) double allpass[5][2][8] {};         // [stage k][s1, s2][pieces 0..k-1, left and right]
 };
 
+// A band's first-harmonic gains along the amplitude grid (see FirstHarmonicRow).
+struct GainRow
+{
+    const double* gains = nullptr;       // 128 values
+    const double* grid = nullptr;        // the amplitudes, 64 (j / 127)^2
+    const double* inverseStep = nullptr; // 1 / (grid[j + 1] - grid[j])
+};
+
+// One slot of a band's run in which every sample is heated and the ADD and MELT shares
+// neither start nor stop (see BandSaturator).
+struct SteadyRun
+{
+    static constexpr int maxLength = 32;
+
+    struct Stream
+    {
+        bool used = false;
+        const double* input = nullptr;    // n + 1 values: the previous input, then one per sample
+        const double* integral = nullptr; // their antiderivatives
+        bool wasValid = false;            // the previous input belongs to the antiderivative state
+        double previousInput = 0.0;       // where the fundamental's first mean starts
+    };
+
+    int n = 0; // at most maxLength
+    CurveSetup curve;
+    Stream add, melt;
+    const double* fundir = nullptr;     // n values
+    const double* addUnscale = nullptr; // n values: 2 * level
+    const double* envelope = nullptr;   // n values: this slot's envelope
+    GainRow gainRow;
+    double addGain = 1.0;
+    double* harmonics = nullptr;      // out: n values
+    double* fundamentalCut = nullptr; // out: n values
+};
+
 struct KernelTable
 {
     const char* name;
@@ -49,6 +84,12 @@ struct KernelTable
 
     // out[i] = the residue at u[i] (input already driven).
     void (*residues) (const CurveSetup& curve, const double* u, double* out, int n) noexcept;
+
+    // A steady run of one slot: the antialiased residues from the antiderivatives (the residue
+    // at the midpoint where the step is tiny, the residue itself where the state was not
+    // valid), the fundamental's means and MELT's first-harmonic gains, combined into the
+    // harmonics and the fundamental MELT removes.
+    void (*steadyRun) (const SteadyRun& run) noexcept;
 
     // The 128 first-harmonic gains of one curve (0..9, 10 = the hard clip) at one asymmetry.
     void (*firstHarmonicRow) (int curve, double par, double* out) noexcept;

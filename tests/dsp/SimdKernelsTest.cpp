@@ -151,6 +151,63 @@ TEST_P (WideKernels, AgreeWithTheBaselineBitForBit)
     EXPECT_EQ (beforeA, beforeB);
 }
 
+// A band's steady run with both streams: 29 samples (whole vectors and a tail), a step too small
+// for the difference quotient, a state that was not valid, an envelope past the gain table's end.
+TEST_P (WideKernels, SteadyRunsAgreeWithTheBaselineBitForBit)
+{
+    const auto* wide = simd::kernelsFor (GetParam());
+    if (wide == nullptr)
+        GTEST_SKIP() << "this instruction set is not built or not supported on this processor";
+    const auto& base = simd::baselineKernels();
+    std::mt19937_64 random64 (5);
+    std::uniform_real_distribution<double> wide1 (-1.0, 1.0);
+
+    SaturationCurve curve;
+    configureCurve (curve, 2.2, 0.3, 0.4, 3);
+    FirstHarmonicRow row;
+    row.update (curve);
+    constexpr int n = 29;
+    double addIn[n + 1], meltIn[n + 1], addIntegral[n + 1], meltIntegral[n + 1];
+    double fundir[n], unscale[n], envelope[n];
+    for (int i = 0; i <= n; ++i)
+    {
+        addIn[i] = 0.8 * wide1 (random64);
+        meltIn[i] = wide1 (random64);
+    }
+    meltIn[8] = meltIn[7] + 1.0e-7;
+    for (int i = 0; i < n; ++i)
+    {
+        fundir[i] = 0.4;
+        unscale[i] = 0.5 + std::abs (wide1 (random64));
+        envelope[i] = i == 3 ? 40.0 : 0.05 + 3.0 * std::abs (wide1 (random64));
+    }
+    base.residueIntegrals (setupOf (curve), addIn, addIntegral, n + 1);
+    base.residueIntegrals (setupOf (curve), meltIn, meltIntegral, n + 1);
+
+    simd::SteadyRun job;
+    job.n = n;
+    job.curve = setupOf (curve);
+    job.add = { true, addIn, addIntegral, false, 0.1 };
+    job.melt = { true, meltIn, meltIntegral, true, -0.2 };
+    job.fundir = fundir;
+    job.addUnscale = unscale;
+    job.envelope = envelope;
+    job.gainRow = row.view();
+    job.addGain = 0.9;
+    double harmonicsA[n], cutA[n], harmonicsB[n], cutB[n];
+    job.harmonics = harmonicsA;
+    job.fundamentalCut = cutA;
+    wide->steadyRun (job);
+    job.harmonics = harmonicsB;
+    job.fundamentalCut = cutB;
+    base.steadyRun (job);
+    for (int i = 0; i < n; ++i)
+    {
+        ASSERT_TRUE (sameBits (harmonicsA[i], harmonicsB[i])) << i;
+        ASSERT_TRUE (sameBits (cutA[i], cutB[i])) << i;
+    }
+}
+
 std::string instructionSetName (const ::testing::TestParamInfo<simd::InstructionSet>& info)
 {
     return simd::nameOf (info.param);
