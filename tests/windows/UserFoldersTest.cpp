@@ -182,7 +182,9 @@ TEST (UserLanguage, DefaultFollowsTheUsersLocale)
     const auto systemLanguage = juce::SystemStats::getUserLanguage();
     std::cout << "[ measured ] LANG " << lang << " gives the user language " << systemLanguage << "\n";
     if (lang.isNotEmpty() && ! lang.startsWithIgnoreCase ("C"))
+    {
         EXPECT_TRUE (systemLanguage.startsWithIgnoreCase (lang.substring (0, 2))) << systemLanguage;
+    }
 
     ScopedHome home; // no settings file
     UserSettings::forgetCachedValues();
