@@ -37,7 +37,7 @@ bool processorRuns (simd::InstructionSet set) noexcept
         return false;
     const auto savedState = _xgetbv (0);
     __cpuidex (regs, 7, 0);
-    const auto bit = [&] (int reg, int b) { return (regs[reg] & (1 << b)) != 0; };
+    const auto bit = [&] (int reg, int b) { return ((unsigned) regs[reg] & (1u << b)) != 0; };
     const bool avx2 = (savedState & 6) == 6 && bit (1, 5);
     if (set == simd::InstructionSet::avx2)
         return avx2;

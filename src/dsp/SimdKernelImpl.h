@@ -108,6 +108,7 @@ template <typename V> void residues (const simd::CurveSetup& c, const double* u,
 // A band's steady run, a vector of samples at a time; the tail and the rare tiny steps one
 // sample at a time, with the same operations in the same order.
 
+// The same look-up as FirstHarmonicRow::at.
 inline double firstHarmonicGain (const simd::GainRow& row, double amplitude) noexcept
 {
     const double a = amplitude < 0.0 ? 0.0 : (64.0 < amplitude ? 64.0 : amplitude);
@@ -129,9 +130,9 @@ TORVEL_ALWAYS_INLINE xsimd::batch<double, A> firstHarmonicGain (const simd::Gain
     const V a = vm::pick (amplitude < V (0.0), V (0.0), vm::pick (V (64.0) < amplitude, V (64.0), amplitude));
     const Index j = xsimd::min (xsimd::batch_cast<int64_t> (V (127.0) * vm::vsqrt (a / V (64.0))), Index (126));
 
-    alignas (64) int64_t index[size];
-    alignas (64) double below[size], above[size], at[size], inverseStep[size];
-    j.store_aligned (index);
+    int64_t index[size];
+    double below[size], above[size], at[size], inverseStep[size];
+    j.store_unaligned (index);
     for (std::size_t k = 0; k < size; ++k)
     {
         below[k] = row.gains[index[k]];
@@ -139,9 +140,9 @@ TORVEL_ALWAYS_INLINE xsimd::batch<double, A> firstHarmonicGain (const simd::Gain
         at[k] = row.grid[index[k]];
         inverseStep[k] = row.inverseStep[index[k]];
     }
-    const V u = (a - V::load_aligned (at)) * V::load_aligned (inverseStep);
-    const V low = V::load_aligned (below);
-    return low + (V::load_aligned (above) - low) * u;
+    const V u = (a - V::load_unaligned (at)) * V::load_unaligned (inverseStep);
+    const V low = V::load_unaligned (below);
+    return low + (V::load_unaligned (above) - low) * u;
 }
 #endif
 
