@@ -62,6 +62,7 @@ void blockSizeCost (benchmark::State& state)
 {
     measureRealTimeFactor (state, (int) state.range (0), 48000.0, state.range (1) != 0, (int) state.range (2));
 }
+
 // 48 kHz, block 512, with the kernels limited to each instruction set this processor has.
 void instructionSetCost (benchmark::State& state)
 {
@@ -71,10 +72,9 @@ void instructionSetCost (benchmark::State& state)
         state.SkipWithError ("not supported on this processor");
         return;
     }
-    simd::limitTo (set);
+    const simd::ScopedLimit limit (set);
     measureRealTimeFactor (state, (int) state.range (0), 48000.0, state.range (1) != 0, 512,
                            juce::String (" ") + simd::nameOf (set));
-    simd::limitTo (simd::InstructionSet::avx512);
 }
 } // namespace
 

@@ -75,17 +75,21 @@ double ProcessingPipeline::outputGainTarget() const noexcept
     return db > -100.0 ? std::pow (10.0, db / 20.0) : 0.0;
 }
 
+void ProcessingPipeline::adoptValues (const ParameterValues& values) noexcept
+{
+    raw = values;
+    params = snapshot (raw);
+    outputGainGoal = outputGainTarget();
+}
+
 void ProcessingPipeline::takeValues (const ParameterValues& values) noexcept
 {
     // Most blocks bring the values of the block before: the snapshot, the output gain and the
     // engine's targets then stay as they are.
-    if (valuesTaken && std::memcmp (&values, &raw, sizeof raw) == 0)
+    if (std::memcmp (&values, &raw, sizeof raw) == 0)
         return;
 
-    raw = values;
-    params = snapshot (raw);
-    outputGainGoal = outputGainTarget();
-    valuesTaken = true;
+    adoptValues (values);
     if (currentEngine >= 0)
         engines[(size_t) currentEngine].setParameters (params);
 }
@@ -93,9 +97,7 @@ void ProcessingPipeline::takeValues (const ParameterValues& values) noexcept
 void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int totalOutputChannels,
                                   const ParameterValues& values)
 {
-    valuesTaken = false;
-    currentEngine = -1; // chosen below, once every engine has the values
-    takeValues (values);
+    adoptValues (values); // every engine takes them below
     rate = std::isfinite (sampleRate) ? std::max (sampleRate, 8000.0) : 48000.0;
     preparedChannels = std::clamp (totalOutputChannels, 1, maxChannels);
     maximumBlock = std::max (maximumBlockSize, 1);
@@ -130,6 +132,7 @@ void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int t
     pendingPeaks = {};
 
     bypassMix = isOn (raw.bypass) ? 1.0 : 0.0;
+    currentEngine = -1;
     pendingEngine = -1;
     switchFade = 1.0;
 

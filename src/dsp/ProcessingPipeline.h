@@ -54,7 +54,8 @@ public:
 private:
     static constexpr int publishInterval = 32;
 
-    void takeValues (const ParameterValues& values) noexcept;
+    void adoptValues (const ParameterValues& values) noexcept; // snapshot and output gain
+    void takeValues (const ParameterValues& values) noexcept;  // the same, when they changed
     void publishMeters (double inputPeak, double outputPeak, float truePeak, int numSamples) noexcept;
     template <typename Sample> void processBuffer (juce::AudioBuffer<Sample>& buffer) noexcept;
     void processChunk (double* const* channels, int numChannels, int numSamples) noexcept;
@@ -68,7 +69,6 @@ private:
     ParameterValues raw;  // of the block in progress
     EngineParams params;  // its snapshot
     double outputGainGoal = 1.0;
-    bool valuesTaken = false;
 
     double rate = 48000.0;
     int preparedChannels = 2;

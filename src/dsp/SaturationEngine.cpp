@@ -64,6 +64,7 @@ void SaturationEngine::refreshTargets() noexcept
     clipAmount.setTarget (params.clip ? 1.0 : 0.0, smoothingSteps);
     liftDb.setTarget (std::clamp (params.liftDb, 0.0, 12.0), smoothingSteps);
     targetsStale = false;
+    settledLength = 0; // new settings may start ramps, fades or switches
 }
 
 void SaturationEngine::snapSmoothers() noexcept
@@ -86,7 +87,6 @@ void SaturationEngine::reset() noexcept
     soloFade = params.anySolo() ? 0.0 : 1.0;
     sampleCounter = 0;
     curvesInitialised = false;
-    settledLength = 0;
     subOctaveRunning = false;
 
     splitter.reset();

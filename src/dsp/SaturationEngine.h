@@ -34,7 +34,6 @@ public:
     {
         params = p;
         targetsStale = true;
-        settledLength = 0;
     }
     void process (double* const* channels, int numChannels, int numSamples) noexcept;
 

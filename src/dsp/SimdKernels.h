@@ -126,6 +126,15 @@ const KernelTable* kernelsFor (InstructionSet set) noexcept; // nullptr when not
 // The table in use: the widest supported one, within the limit.
 const KernelTable& kernels() noexcept;
 
-// Tests: choose as if the processor had nothing wider than this.
+// Tests and benchmarks: choose as if the processor had nothing wider than this.
 void limitTo (InstructionSet widest) noexcept;
+
+// The same for the lifetime of this object; then the widest set again.
+struct ScopedLimit
+{
+    explicit ScopedLimit (InstructionSet widest) noexcept { limitTo (widest); }
+    ~ScopedLimit() { limitTo (InstructionSet::avx512); }
+    ScopedLimit (const ScopedLimit&) = delete;
+    ScopedLimit& operator= (const ScopedLimit&) = delete;
+};
 } // namespace simd

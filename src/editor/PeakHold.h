@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/AnalysisFeed.h"
+
 #include <algorithm>
 #include <array>
 
@@ -38,7 +40,7 @@ public:
     float value() const noexcept { return held; }
 
 private:
-    static constexpr float floorDb = -100.0f;
+    static constexpr float floorDb = MeterValues::floorDb;
 
     std::array<float, holdTicks> recent {};
     int next = 0;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 constexpr int qualityLatency[] = { 0, 49, 61 };
@@ -294,9 +296,10 @@ protected:
     {
         if (simd::kernelsFor (GetParam()) == nullptr)
             GTEST_SKIP() << "this instruction set is not built or not supported on this processor";
-        simd::limitTo (GetParam());
+        limit.emplace (GetParam());
     }
-    void TearDown() override { simd::limitTo (simd::InstructionSet::avx512); }
+
+    std::optional<simd::ScopedLimit> limit;
 };
 
 TEST_P (PipelineFuzz, RandomParameterChangesKeepTheOutputSound)
@@ -337,13 +340,8 @@ TEST_P (PipelineFuzz, RandomParameterChangesKeepTheOutputSound)
         }
 }
 
-std::string instructionSetName (const ::testing::TestParamInfo<simd::InstructionSet>& info)
-{
-    return simd::nameOf (info.param);
-}
-
 INSTANTIATE_TEST_SUITE_P (InstructionSets, PipelineFuzz,
                           ::testing::Values (simd::InstructionSet::avx512, simd::InstructionSet::avx2,
                                              simd::InstructionSet::baseline),
-                          instructionSetName);
+                          [] (const ::testing::TestParamInfo<simd::InstructionSet>& p) { return std::string (simd::nameOf (p.param)); });
 } // namespace

@@ -59,9 +59,10 @@ TEST_P (ReferenceRender, NarrowerInstructionSetsGiveTheSameOutput)
     {
         if (simd::kernelsFor (set) == nullptr || &simd::kernels() == simd::kernelsFor (set))
             continue;
-        simd::limitTo (set);
-        const auto narrower = reference::render (c, rate, quality);
-        simd::limitTo (simd::InstructionSet::avx512);
+        const auto narrower = [&] {
+            const simd::ScopedLimit limit (set);
+            return reference::render (c, rate, quality);
+        }();
 
         for (int ch = 0; ch < widest.getNumChannels(); ++ch)
             for (int i = 0; i < widest.getNumSamples(); ++i)

@@ -16,12 +16,6 @@
 
 namespace
 {
-struct BaselineForced
-{
-    BaselineForced() { simd::limitTo (simd::InstructionSet::baseline); }
-    ~BaselineForced() { simd::limitTo (simd::InstructionSet::avx512); }
-};
-
 bool sameBits (double a, double b)
 {
     return std::memcmp (&a, &b, sizeof a) == 0;
@@ -208,21 +202,16 @@ TEST_P (WideKernels, SteadyRunsAgreeWithTheBaselineBitForBit)
     }
 }
 
-std::string instructionSetName (const ::testing::TestParamInfo<simd::InstructionSet>& info)
-{
-    return simd::nameOf (info.param);
-}
-
 INSTANTIATE_TEST_SUITE_P (SimdKernels, WideKernels,
                           ::testing::Values (simd::InstructionSet::avx2, simd::InstructionSet::avx512),
-                          instructionSetName);
+                          [] (const ::testing::TestParamInfo<simd::InstructionSet>& p) { return std::string (simd::nameOf (p.param)); });
 
 TEST (SimdKernels, BaselineGainTableMatchesTheRecordingWithin1e12)
 {
     std::vector<double> expected;
     ASSERT_TRUE (reference::readValues (reference::dataFolder().getChildFile ("first_harmonic_gains.f64"), expected));
 
-    BaselineForced baseline;
+    const simd::ScopedLimit baseline (simd::InstructionSet::baseline);
     const FirstHarmonicTable table;
     double worst = 0.0;
     for (size_t i = 0; i < expected.size(); ++i)
