@@ -7,28 +7,49 @@
 
 #include "RunBenchmarks.h"
 
+#include <chrono>
+
 namespace
 {
-// Processes blocks of random stereo noise (peaks at -12 dBFS) and reports "rtf".
-void measureRealTimeFactor (benchmark::State& state, int quality, double rate, bool busy, int blockSize,
-                            const juce::String& labelSuffix = {})
+// A processor at the given quality, rate and setting, prepared for the given block size.
+void prepare (TorvelAudioProcessor& processor, int quality, double rate, bool busy, int blockSize)
 {
-    TorvelAudioProcessor processor;
     if (auto* q = processor.parameters.getParameter ("calidad"))
         q->setValueNotifyingHost (q->convertTo0to1 ((float) quality));
     if (busy)
         applyBusySetting (processor);
     processor.setRateAndBufferSizeDetails (rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
+}
 
-    // Enough noise for many blocks, made before timing starts: small blocks would otherwise
-    // spend most of their time in the random generator or the benchmark's own pausing.
-    constexpr int noiseLength = 1 << 16;
+// Enough stereo noise (peaks at -12 dBFS) for many blocks, made before timing starts: small
+// blocks would otherwise spend most of their time in the random generator or the benchmark's
+// own pausing.
+constexpr int noiseLength = 1 << 16;
+
+juce::AudioBuffer<float> makeNoise()
+{
     juce::AudioBuffer<float> noise (2, noiseLength);
     juce::Random random (7);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < noiseLength; ++i)
             noise.setSample (ch, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
+    return noise;
+}
+
+juce::String describe (int quality, double rate, bool busy, int blockSize)
+{
+    return "x" + juce::String (1 << quality) + " " + juce::String (rate / 1000.0, 1) + " kHz "
+           + (busy ? "busy" : "default") + " block " + juce::String (blockSize);
+}
+
+// Processes blocks of the noise and reports "rtf".
+void measureRealTimeFactor (benchmark::State& state, int quality, double rate, bool busy, int blockSize,
+                            const juce::String& labelSuffix = {})
+{
+    TorvelAudioProcessor processor;
+    prepare (processor, quality, rate, busy, blockSize);
+    const auto noise = makeNoise();
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -47,9 +68,7 @@ void measureRealTimeFactor (benchmark::State& state, int quality, double rate, b
 
     const double audioSeconds = (double) state.iterations() * blockSize / rate;
     state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
-    state.SetLabel (juce::String ("x" + juce::String (1 << quality) + " " + juce::String (rate / 1000.0, 1) + " kHz "
-                                  + (busy ? "busy" : "default") + " block " + juce::String (blockSize) + labelSuffix)
-                        .toStdString());
+    state.SetLabel ((describe (quality, rate, busy, blockSize) + labelSuffix).toStdString());
 }
 
 void realTimeFactor (benchmark::State& state)
@@ -57,10 +76,61 @@ void realTimeFactor (benchmark::State& state)
     measureRealTimeFactor (state, (int) state.range (0), (double) state.range (1), state.range (2) != 0, 512);
 }
 
-// The cost per sample of small host blocks (low-latency settings), against block 512.
+// One processor fed the noise in blocks of its size, timing itself.
+struct TimedProcessor
+{
+    TimedProcessor (int quality, bool busy, int size) : blockSize (size), buffer (2, size)
+    {
+        prepare (processor, quality, 48000.0, busy, blockSize);
+    }
+
+    // Processes `length` samples of the noise from `start` (a multiple of both block sizes).
+    void process (const juce::AudioBuffer<float>& noise, int start, int length)
+    {
+        const auto began = std::chrono::steady_clock::now();
+        for (int offset = start; offset < start + length; offset += blockSize)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, noise, ch, offset, blockSize);
+            processor.processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+        seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - began).count();
+    }
+
+    TorvelAudioProcessor processor;
+    int blockSize;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    double seconds = 0.0;
+};
+
+// The cost per sample of small host blocks (low-latency settings) against block 512: "vs512".
+// The two sizes take turns of 4096 samples of the same noise, so both see the machine in the
+// same state (its speed drifts by a third within a minute). "rtf" is the small block's.
 void blockSizeCost (benchmark::State& state)
 {
-    measureRealTimeFactor (state, (int) state.range (0), 48000.0, state.range (1) != 0, (int) state.range (2));
+    const int quality = (int) state.range (0);
+    const bool busy = state.range (1) != 0;
+    TimedProcessor small (quality, busy, (int) state.range (2)), large (quality, busy, 512);
+    const auto noise = makeNoise();
+
+    constexpr int turn = 4096;
+    int position = 0;
+    for (auto _ : state)
+    {
+        if (position + turn > noiseLength)
+            position = 0;
+        const double before = small.seconds;
+        small.process (noise, position, turn);
+        large.process (noise, position, turn);
+        state.SetIterationTime (small.seconds - before);
+        position += turn;
+    }
+
+    state.counters["rtf"] = (double) state.iterations() * turn / 48000.0 / small.seconds;
+    state.counters["vs512"] = small.seconds / large.seconds;
+    state.SetLabel (describe (quality, 48000.0, busy, small.blockSize).toStdString());
 }
 
 // 48 kHz, block 512, with the kernels limited to each instruction set this processor has.
@@ -85,10 +155,10 @@ BENCHMARK (realTimeFactor)
     ->UseRealTime();
 
 BENCHMARK (blockSizeCost)
-    ->ArgsProduct ({ { 0, 2 }, { 0, 1 }, { 1, 32, 64, 512 } })
+    ->ArgsProduct ({ { 0, 2 }, { 0, 1 }, { 1, 2, 4, 8, 16, 32, 64 } })
     ->ArgNames ({ "quality", "busy", "block" })
     ->Unit (benchmark::kMicrosecond)
-    ->UseRealTime();
+    ->UseManualTime();
 
 BENCHMARK (instructionSetCost)
     ->ArgsProduct ({ { 0, 2 }, { 0, 1 }, { 0, 1, 2 } })
