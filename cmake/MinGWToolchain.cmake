@@ -17,10 +17,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
-# CTest runs the Windows programs through Wine.
+# CTest runs the Windows programs through Wine (by a script that starts a program again
+# when Wine failed to start it).
 find_program(TORVEL_WINE wine)
 if(TORVEL_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR "${TORVEL_WINE}")
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh")
 endif()
 
 # The compiler's runtime is linked in, so the modules need none of its DLLs

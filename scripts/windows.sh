@@ -181,6 +181,8 @@ export WINEPREFIX="$build/wine/prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 mkdir -p "$build/wine/home"
+export TORVEL_WINE_RETRY_LOG="$build/wine/retries.log"
+rm -f "$TORVEL_WINE_RETRY_LOG"
 
 phase "testing under Wine"
 HOME="$build/wine/home" xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
@@ -204,6 +206,10 @@ HOME="$build/wine/home" xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
     wineserver -k
     exit $status' windows-tests "$build" "$jobs"
 tested=$SECONDS
+if [[ -s $TORVEL_WINE_RETRY_LOG ]]; then
+    echo "Wine failed to start a program $(wc -l <"$TORVEL_WINE_RETRY_LOG") time(s); each was started again:"
+    cat "$TORVEL_WINE_RETRY_LOG"
+fi
 
 # --- Package --------------------------------------------------------------------------
 # The bundle as Windows hosts expect it, its module without the symbol table (half its size).
