@@ -13,13 +13,15 @@ output="$(mktemp)"
 trap 'rm -f "$output"' EXIT
 
 for attempt in 1 2 3; do
+    started=$(date +%s%N)
     wine "$@" 2>&1 | tee "$output"
     status=${PIPESTATUS[0]}
     if ((status == 0)) || [[ -s $output ]] || ((attempt == 3)); then
         break
     fi
     if [[ -n ${TORVEL_WINE_RETRY_LOG:-} ]]; then
-        echo "$(date -u +%H:%M:%S) exit status $status without output, started again: $*" >>"$TORVEL_WINE_RETRY_LOG"
+        echo "$(date -u +%H:%M:%S) exit status $status without output after $((($(date +%s%N) - started) / 1000000)) ms," \
+            "started again: $*" >>"$TORVEL_WINE_RETRY_LOG"
     fi
 done
 exit "$status"
