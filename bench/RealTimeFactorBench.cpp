@@ -43,48 +43,18 @@ juce::String describe (int quality, double rate, bool busy, int blockSize)
            + (busy ? "busy" : "default") + " block " + juce::String (blockSize);
 }
 
-// Processes blocks of the noise and reports "rtf".
-void measureRealTimeFactor (benchmark::State& state, int quality, double rate, bool busy, int blockSize,
-                            const juce::String& labelSuffix = {})
-{
-    TorvelAudioProcessor processor;
-    prepare (processor, quality, rate, busy, blockSize);
-    const auto noise = makeNoise();
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    int position = 0;
-    for (auto _ : state)
-    {
-        if (position + blockSize > noiseLength)
-            position = 0;
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, noise, ch, position, blockSize);
-        position += blockSize;
-
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    const double audioSeconds = (double) state.iterations() * blockSize / rate;
-    state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
-    state.SetLabel ((describe (quality, rate, busy, blockSize) + labelSuffix).toStdString());
-}
-
-void realTimeFactor (benchmark::State& state)
-{
-    measureRealTimeFactor (state, (int) state.range (0), (double) state.range (1), state.range (2) != 0, 512);
-}
-
 // One processor fed the noise in blocks of its size, timing itself.
 struct TimedProcessor
 {
-    TimedProcessor (int quality, bool busy, int size) : blockSize (size), buffer (2, size)
+    TimedProcessor (int quality, double sampleRate, bool busy, int size)
+        : rate (sampleRate)
+        , blockSize (size)
+        , buffer (2, size)
     {
-        prepare (processor, quality, 48000.0, busy, blockSize);
+        prepare (processor, quality, rate, busy, blockSize);
     }
 
-    // Processes `length` samples of the noise from `start` (a multiple of both block sizes).
+    // Processes `length` samples of the noise from `start` (a multiple of the block size).
     void process (const juce::AudioBuffer<float>& noise, int start, int length)
     {
         const auto began = std::chrono::steady_clock::now();
@@ -96,14 +66,43 @@ struct TimedProcessor
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
         seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - began).count();
+        processed += length;
     }
 
+    double realTimeFactor() const { return processed / rate / seconds; }
+
     TorvelAudioProcessor processor;
+    double rate;
     int blockSize;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
-    double seconds = 0.0;
+    double seconds = 0.0, processed = 0.0;
 };
+
+// Processes blocks of the noise, one per iteration, and reports "rtf".
+void measureRealTimeFactor (benchmark::State& state, int quality, double rate, bool busy, int blockSize,
+                            const juce::String& labelSuffix = {})
+{
+    TimedProcessor timed (quality, rate, busy, blockSize);
+    const auto noise = makeNoise();
+
+    int position = 0;
+    for (auto _ : state)
+    {
+        if (position + blockSize > noiseLength)
+            position = 0;
+        timed.process (noise, position, blockSize);
+        position += blockSize;
+    }
+
+    state.counters["rtf"] = timed.realTimeFactor();
+    state.SetLabel ((describe (quality, rate, busy, blockSize) + labelSuffix).toStdString());
+}
+
+void realTimeFactor (benchmark::State& state)
+{
+    measureRealTimeFactor (state, (int) state.range (0), (double) state.range (1), state.range (2) != 0, 512);
+}
 
 // The cost per sample of small host blocks (low-latency settings) against block 512: "vs512".
 // The two sizes take turns of 4096 samples of the same noise, so both see the machine in the
@@ -112,7 +111,7 @@ void blockSizeCost (benchmark::State& state)
 {
     const int quality = (int) state.range (0);
     const bool busy = state.range (1) != 0;
-    TimedProcessor small (quality, busy, (int) state.range (2)), large (quality, busy, 512);
+    TimedProcessor small (quality, 48000.0, busy, (int) state.range (2)), large (quality, 48000.0, busy, 512);
     const auto noise = makeNoise();
 
     constexpr int turn = 4096;
@@ -128,7 +127,7 @@ void blockSizeCost (benchmark::State& state)
         position += turn;
     }
 
-    state.counters["rtf"] = (double) state.iterations() * turn / 48000.0 / small.seconds;
+    state.counters["rtf"] = small.realTimeFactor();
     state.counters["vs512"] = small.seconds / large.seconds;
     state.SetLabel (describe (quality, 48000.0, busy, small.blockSize).toStdString());
 }
