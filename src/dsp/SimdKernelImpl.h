@@ -85,6 +85,8 @@ template <typename V> V residueOf (const simd::CurveSetup& c, V u, V f0) noexcep
     return r;
 }
 
+// out[i] = the residue at u[i] (input already driven), for a steady run's tiny steps and
+// invalid states.
 template <typename V> void residues (const simd::CurveSetup& c, const double* u, double* out, int n) noexcept
 {
     constexpr int w = (int) Traits<V>::size;
@@ -747,7 +749,7 @@ void splitBands (simd::SplitterState& st, const double* left, const double* righ
 template <typename V, typename F, typename SplitOps, typename RowV = V>
 simd::KernelTable makeTable (const char* name) noexcept
 {
-    return { name,    &splitBands<SplitOps>, &residueIntegrals<V>, &residues<V>, &steadyRun<V>, &firstHarmonicRow<RowV>,
+    return { name,    &splitBands<SplitOps>, &residueIntegrals<V>, &steadyRun<V>, &firstHarmonicRow<RowV>,
              &fir<F>, &firSymmetric<F>,      &peakOfStream<F> };
 }
 } // namespace simdimpl
