@@ -1,5 +1,7 @@
 #include "core/SafeText.h"
 
+#include "core/XmlGate.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -12,15 +14,6 @@ namespace
 bool isContinuation (unsigned char byte) noexcept
 {
     return (byte & 0xc0) == 0x80;
-}
-
-// Our documents hold one processing instruction at most: the leading XML declaration.
-bool hasInnerProcessingInstruction (const juce::String& xml)
-{
-    auto body = xml.trimStart();
-    if (body.startsWith ("<?"))
-        body = body.fromFirstOccurrenceOf ("?>", false, false);
-    return body.contains ("<?");
 }
 
 // Regular files only: opening a named pipe or a device for reading could block forever.
@@ -155,13 +148,10 @@ std::optional<int> parseInteger (const juce::var& value)
 std::unique_ptr<juce::XmlElement> parseUtf8Xml (const char* text, size_t numBytes)
 {
     if (text == nullptr || numBytes == 0 || numBytes > (size_t) std::numeric_limits<int>::max()
-        || ! isStrictUtf8 (text, numBytes))
+        || checkUntrustedXml (text, numBytes) != XmlRefusal::none)
         return nullptr;
 
-    const auto xml = juce::String::fromUTF8 (text, (int) numBytes);
-    if (hasInnerProcessingInstruction (xml))
-        return nullptr;
-    return juce::parseXML (xml);
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) numBytes));
 }
 
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file, juce::int64 maxBytes)
@@ -176,16 +166,14 @@ std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file, juce::int
     return parseUtf8Xml (text, size);
 }
 
-bool isSafeXmlText (const juce::File& file)
+bool isSafeXmlText (const juce::File& file, juce::int64 maxBytes)
 {
-    const auto bytes = readSmallFile (file, std::numeric_limits<juce::int64>::max());
+    const auto bytes = readSmallFile (file, maxBytes);
     if (! bytes)
         return false;
 
     const auto* text = static_cast<const char*> (bytes->getData());
     auto size = bytes->getSize();
     skipByteOrderMark (text, size);
-    return size == 0
-           || (isStrictUtf8 (text, size)
-               && ! hasInnerProcessingInstruction (juce::String::fromUTF8 (text, (int) size)));
+    return checkUntrustedXml (text, size) == XmlRefusal::none;
 }

@@ -4,4 +4,5 @@ target_sources(Torvel PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Presets.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SafeText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TorvelAudioProcessor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/UserSettings.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/UserSettings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/XmlGate.cpp)
