@@ -207,6 +207,34 @@ TEST_F (HostileReaders, OversizedPresetIsRefusedBeforeReading)
     EXPECT_EQ (rawValue (justFits.p, "mezcla"), 40.0f);
 }
 
+// What the product wrote still loads; what the seeds' names call an attack or malformed bytes
+// does not.
+TEST_F (HostileReaders, FuzzSeedsLoadOrAreRefusedAsTheirNamesSay)
+{
+    int loaded = 0;
+    for (const auto& seed : fuzzSeeds ("preset_file"))
+    {
+        SCOPED_TRACE (seed.getFileName());
+        TorvelAudioProcessor p;
+        EXPECT_EQ (p.loadPreset (seed), ! isRefusedSeed (seed));
+        loaded += isRefusedSeed (seed) ? 0 : 1;
+    }
+    for (const auto& seed : fuzzSeeds ("state_chunk"))
+    {
+        SCOPED_TRACE (seed.getFileName());
+        juce::MemoryBlock chunk;
+        ASSERT_TRUE (seed.loadFileAsData (chunk));
+        BusyInstance instance;
+        instance.p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        if (isRefusedSeed (seed))
+            instance.expectUntouched();
+        else
+            EXPECT_FALSE (instance.p.undoManager.canUndo()) << "an accepted chunk replaces the state";
+        loaded += isRefusedSeed (seed) ? 0 : 1;
+    }
+    EXPECT_GE (loaded, 12) << "the product's own documents are among the seeds";
+}
+
 // The fuzzers' finds: a character reference cut at the end of the text (the framework's parser
 // read past its buffer), as a preset and as a host chunk.
 TEST_F (HostileReaders, UnterminatedReferenceReproducers)

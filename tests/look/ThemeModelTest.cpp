@@ -228,6 +228,15 @@ TEST_F (ThemeModel, HostileDocumentsAreNeverTaken)
     }
 }
 
+TEST_F (ThemeModel, FuzzSeedsAreReadOrRefusedAsTheirNamesSay)
+{
+    for (const auto& seed : fuzzSeeds ("theme_file"))
+    {
+        SCOPED_TRACE (seed.getFileName());
+        EXPECT_EQ (readThemeFile (seed).has_value(), ! isRefusedSeed (seed));
+    }
+}
+
 TEST_F (ThemeModel, WriterProducesTheExactDocumentAndReadsBack)
 {
     Theme jade = *resolveThemeId ("familia:jade");

@@ -99,3 +99,26 @@ inline std::string hostileDataBytes (const char* name)
     juce::File (TORVEL_TEST_DATA_DIR).getChildFile ("hostile").getChildFile (name).loadFileAsData (bytes);
     return { static_cast<const char*> (bytes.getData()), bytes.getSize() };
 }
+
+// The fuzzers' seed files of one target (tests/fuzz/seeds/<target>): documents the product wrote,
+// the same with a name in every kind of malformed UTF-8, and the attacks above.
+inline juce::Array<juce::File> fuzzSeeds (const char* target)
+{
+    auto files = juce::File (TORVEL_TEST_DATA_DIR)
+                     .getSiblingFile ("fuzz")
+                     .getChildFile ("seeds")
+                     .getChildFile (target)
+                     .findChildFiles (juce::File::findFiles, false);
+    files.sort();
+    return files;
+}
+
+// Whether a seed is one the readers refuse, by its name: the attacks and the malformed bytes.
+inline bool isRefusedSeed (const juce::File& seed)
+{
+    for (const char* refused : { "doctype", "nested-deep", "unterminated", "overlong", "surrogate", "cut-sequence",
+                                 "stray-continuation", "above-max", "round-trip" })
+        if (seed.getFileName().contains (refused))
+            return true;
+    return false;
+}
