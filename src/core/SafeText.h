@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/StrictUtf8.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -12,10 +14,6 @@
 // settings file, theme files. The framework's strings trust their UTF-8 (an overlong or
 // otherwise malformed sequence makes later string operations write past their buffers) and
 // its number reader overflows on long exponents, so outside text goes through these first.
-
-// Well-formed UTF-8 as RFC 3629 defines it: shortest forms only, no surrogates (U+D800 to
-// U+DFFF), nothing above U+10FFFF, no stray or missing continuation bytes.
-bool isStrictUtf8 (const char* bytes, size_t numBytes) noexcept;
 
 // A stored number: the whole text (surrounding ASCII blanks aside) must be one decimal
 // number, read without regard to the locale. Text that is not wholly a number, and numbers

@@ -1,8 +1,9 @@
 #include "core/XmlGate.h"
 
-#include "core/SafeText.h"
+#include "core/StrictUtf8.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
