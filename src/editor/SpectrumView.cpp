@@ -10,6 +10,7 @@
 #include "look/TorvelLookAndFeel.h"
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -325,21 +326,23 @@ std::vector<SpectrumView::EdgeLabel> SpectrumView::edgeLabels() const
         const float w = std::ceil (font.getStringWidthFloat (text)) + 2.0f;
         const bool preferRight = joinedNext || l % 2 == 1 || (l == 4 && x < plotRight - w - 12.0f);
 
-        // Beside the line on its own side, else on the other side, else one row lower.
+        // Beside the line on its own side, else on the other side, else one row lower; with no
+        // room anywhere near the line, in the lower row slid to the nearest free place.
         const auto place = [&] (bool right, float top)
         { return juce::Rectangle<float> (right ? x + labelGap : x - labelGap - w, top, w, 18.0f); };
         const std::pair<bool, float> choices[] = { { preferRight, labelRows[0] },
                                                    { ! preferRight, labelRows[0] },
                                                    { preferRight, labelRows[1] },
                                                    { ! preferRight, labelRows[1] } };
-        auto chosen = choices[2];
-        for (const auto& choice : choices)
-            if (isFree (l, place (choice.first, choice.second)))
-            {
-                chosen = choice;
-                break;
-            }
-        labels.push_back ({ l, text, place (chosen.first, chosen.second), chosen.first });
+        std::optional<EdgeLabel> label;
+        for (const auto& [right, top] : choices)
+            if (! label && isFree (l, place (right, top)))
+                label = EdgeLabel { l, text, place (right, top), right };
+        for (float shift = 1.0f; ! label && shift < (float) getWidth(); shift += 1.0f)
+            for (const float by : { shift, -shift })
+                if (const auto r = place (preferRight, labelRows[1]).translated (by, 0.0f); ! label && isFree (l, r))
+                    label = EdgeLabel { l, text, r, preferRight };
+        labels.push_back (label ? *label : EdgeLabel { l, text, place (preferRight, labelRows[1]), preferRight });
     }
     return labels;
 }

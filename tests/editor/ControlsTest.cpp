@@ -200,11 +200,15 @@ TEST_F (Controls, TheTypingBoxCoversTheValue)
         ASSERT_TRUE (knob->getEntry().isVisible());
         EXPECT_EQ (knob->getEntry().getBounds(), band);
 
-        // What the knob itself paints under the box: nothing, its parent's background shows.
-        const auto under = knob->createComponentSnapshot (band, false, 1.0f);
-        for (int y = 0; y < under.getHeight(); ++y)
-            for (int x = 0; x < under.getWidth(); ++x)
-                ASSERT_EQ (under.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+        // What the knob itself paints under the box: nothing.
+        juce::Image own (juce::Image::ARGB, knob->getWidth(), knob->getHeight(), true);
+        {
+            juce::Graphics g (own);
+            knob->paint (g);
+        }
+        for (int y = band.getY(); y < band.getBottom(); ++y)
+            for (int x = 0; x < band.getWidth(); ++x)
+                ASSERT_EQ (own.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
         driver.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
     }
 }

@@ -320,6 +320,7 @@ TEST_F (PresetsWindow, ReplacingAPresetTheDialogDidNotWarnAboutAsksFirst)
         openWindow();
         setValue (processor, "lo_calor", 9.0f);
 
+        const auto nameBefore = processor.getPresetName();
         openMenu();
         choose (c.menuItem);
         dialogs->answer (folder().getChildFile ("Drums.txt"));
@@ -331,7 +332,7 @@ TEST_F (PresetsWindow, ReplacingAPresetTheDialogDidNotWarnAboutAsksFirst)
         PeerInput::click (*PeerInput::buttonWithText (*question, c.cancel));
         runPendingMessages (10);
         EXPECT_EQ (existing.loadFileAsString(), storedBefore) << "Cancel keeps the existing preset";
-        EXPECT_EQ (processor.getPresetName(), juce::String());
+        EXPECT_EQ (processor.getPresetName(), nameBefore);
 
         openMenu();
         choose (c.menuItem);

@@ -392,17 +392,17 @@ TEST_F (Edges, LabelsNeverCrossAnotherEdgesHandle)
             const auto& l = labels[i];
             EXPECT_GE (l.bounds.getX(), 0.0f);
             EXPECT_LE (l.bounds.getRight(), (float) v.getWidth());
-            if (l.bounds.getY() == 4.0f)
-                for (int k = 0; k < 5; ++k)
-                    if (k != l.edge)
-                    {
-                        const float handle = xs[(size_t) k + 1];
-                        EXPECT_FALSE (l.bounds.getX() < handle + 6.0f && handle - 6.0f < l.bounds.getRight())
-                            << l.text << " crosses the handle of edge " << k;
-                    }
+            for (int k = 0; k < 5 && l.bounds.getY() == 4.0f; ++k)
+            {
+                const float handle = xs[(size_t) k + 1];
+                EXPECT_TRUE (k == l.edge || ! (l.bounds.getX() < handle + 6.0f && handle - 6.0f < l.bounds.getRight()))
+                    << l.text << " crosses the handle of edge " << k;
+            }
             for (size_t j = 0; j < i; ++j)
-                if (labels[j].bounds.getY() == l.bounds.getY())
-                    EXPECT_FALSE (labels[j].bounds.intersects (l.bounds)) << l.text << " on " << labels[j].text;
+            {
+                const bool sameRow = labels[j].bounds.getY() == l.bounds.getY();
+                EXPECT_FALSE (sameRow && labels[j].bounds.intersects (l.bounds)) << l.text << " on " << labels[j].text;
+            }
         }
     }
 }
