@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UBSan) and runs each for a
-# while on the seed corpora of real state chunks and preset files.
+# while on the seed corpora of real state chunks, preset and theme files, with a dictionary of
+# XML's markup and the documents' names (without one the fuzzer rarely invents "<!DOCTYPE").
 # Usage: scripts/fuzz.sh [seconds per target]   (default 600)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -29,9 +30,12 @@ for target in state_chunk_fuzzer preset_file_fuzzer theme_file_fuzzer; do
     corpus="$build/corpus/$target"
     mkdir -p "$corpus"
     seeds="$root/tests/fuzz/seeds/${target%_fuzzer}"
+    dictionary="$build/${target%_fuzzer}.dict"
+    cat "$root/tests/fuzz/dict/xml.dict" "$root/tests/fuzz/dict/${target%_fuzzer}.dict" > "$dictionary"
     echo "== $target for $seconds s"
-    "$build/tests/fuzz/$target" "$corpus" "$seeds" -max_total_time="$seconds" -timeout=10 \
-        -print_final_stats=1 2>&1 | tee "$build/$target.log" | grep -E "^#[0-9]+ +(INITED|DONE)|stat::|ERROR|SUMMARY" || true
+    # 16 KB holds thousands of nested elements, far more than the readers accept.
+    "$build/tests/fuzz/$target" "$corpus" "$seeds" -dict="$dictionary" -max_len=16384 \
+        -max_total_time="$seconds" -timeout=10 -print_final_stats=1 2>&1 | tee "$build/$target.log" | grep -E "^#[0-9]+ +(INITED|DONE)|stat::|ERROR|SUMMARY" || true
     if grep -q "ERROR: \|SUMMARY: " "$build/$target.log"; then
         echo "$target found a problem: see $build/$target.log"; exit 1
     fi

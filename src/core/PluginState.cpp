@@ -14,13 +14,15 @@ std::unique_ptr<juce::XmlElement> decodeStateChunk (const void* data, int sizeIn
     if (storedLength == 0 || (storedLength & 0x80000000u) != 0)
         return nullptr;
 
-    const auto available = (size_t) sizeInBytes - 8;
-    return parseUtf8Xml (static_cast<const char*> (data) + 8, std::min ((size_t) storedLength, available));
+    const auto textLength = std::min ((size_t) storedLength, (size_t) sizeInBytes - 8);
+    if (textLength > maxStateTextBytes)
+        return nullptr;
+    return parseUtf8Xml (static_cast<const char*> (data) + 8, textLength);
 }
 
 std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
 {
-    return readXmlFile (file);
+    return readXmlFile (file, (juce::int64) maxStateTextBytes);
 }
 
 void copyParamIfMissing (juce::ValueTree& tree, const juce::String& oldId, const juce::String& newId)

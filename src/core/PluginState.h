@@ -18,6 +18,11 @@ inline const juce::Identifier editorHeight { "uiH" };
 
 inline constexpr int currentStateVersion = 2;
 
+// The most XML text a state chunk or a preset file may hold. What the product writes is about
+// 3 KB (a line per parameter); 256 KB leaves a margin of eighty times that for attributes a
+// later version may add, while a crafted file cannot make the parser build a large tree.
+inline constexpr size_t maxStateTextBytes = 256 * 1024;
+
 // Brings a state or preset tree to the current version: version-1 states get the mid band's
 // own edges from the old crossovers. Every stored value becomes a number; values that are not
 // wholly a finite number are dropped so defaults apply.
@@ -27,11 +32,13 @@ juce::ValueTree migrateState (juce::ValueTree tree);
 void copyParamIfMissing (juce::ValueTree& tree, const juce::String& oldId, const juce::String& newId);
 
 // The XML inside a host state chunk ("VC2!", length, text, zero), or nullptr when the chunk is
-// shorter than 9 bytes, has another magic, a length of 0 or with its top bit set, or text that
-// does not parse. At most (size - 8) bytes of text are read, whatever the stored length says.
+// shorter than 9 bytes, has another magic, a length of 0 or with its top bit set, more than
+// maxStateTextBytes of text, or text that does not parse. At most (size - 8) bytes of text are
+// read, whatever the stored length says.
 std::unique_ptr<juce::XmlElement> decodeStateChunk (const void* data, int sizeInBytes);
 
-// The XML of a preset file, or nullptr when it cannot be read or parsed.
+// The XML of a preset file, or nullptr when it cannot be read or parsed or is larger than
+// maxStateTextBytes.
 std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file);
 
 // A state tree from XML whose root is `TORVEL` in any letter case, or an invalid tree.

@@ -1,5 +1,7 @@
 #include "core/SafeText.h"
 
+#include "core/XmlGate.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -9,20 +11,6 @@
 
 namespace
 {
-bool isContinuation (unsigned char byte) noexcept
-{
-    return (byte & 0xc0) == 0x80;
-}
-
-// Our documents hold one processing instruction at most: the leading XML declaration.
-bool hasInnerProcessingInstruction (const juce::String& xml)
-{
-    auto body = xml.trimStart();
-    if (body.startsWith ("<?"))
-        body = body.fromFirstOccurrenceOf ("?>", false, false);
-    return body.contains ("<?");
-}
-
 // Regular files only: opening a named pipe or a device for reading could block forever.
 bool isRegularFile (const juce::File& file)
 {
@@ -68,50 +56,6 @@ void skipByteOrderMark (const char*& text, size_t& size) noexcept
 }
 } // namespace
 
-bool isStrictUtf8 (const char* bytes, size_t numBytes) noexcept
-{
-    const auto* s = reinterpret_cast<const unsigned char*> (bytes);
-    size_t i = 0;
-    while (i < numBytes)
-    {
-        const unsigned char lead = s[i];
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        // The allowed range of the second byte depends on the lead byte; that is where the
-        // overlong forms, the surrogates and the values above U+10FFFF are excluded.
-        size_t length = 0;
-        unsigned char secondMin = 0x80, secondMax = 0xbf;
-        if (lead >= 0xc2 && lead <= 0xdf)
-            length = 2;
-        else if (lead == 0xe0)
-            length = 3, secondMin = 0xa0;
-        else if (lead == 0xed)
-            length = 3, secondMax = 0x9f;
-        else if (lead >= 0xe1 && lead <= 0xef)
-            length = 3;
-        else if (lead == 0xf0)
-            length = 4, secondMin = 0x90;
-        else if (lead >= 0xf1 && lead <= 0xf3)
-            length = 4;
-        else if (lead == 0xf4)
-            length = 4, secondMax = 0x8f;
-        else
-            return false; // a stray continuation byte, C0, C1 or F5 to FF
-
-        if (numBytes - i < length || s[i + 1] < secondMin || s[i + 1] > secondMax)
-            return false;
-        for (size_t k = 2; k < length; ++k)
-            if (! isContinuation (s[i + k]))
-                return false;
-        i += length;
-    }
-    return true;
-}
-
 std::optional<double> parseNumber (std::string_view text) noexcept
 {
     while (! text.empty() && isBlank (text.front()))
@@ -155,13 +99,10 @@ std::optional<int> parseInteger (const juce::var& value)
 std::unique_ptr<juce::XmlElement> parseUtf8Xml (const char* text, size_t numBytes)
 {
     if (text == nullptr || numBytes == 0 || numBytes > (size_t) std::numeric_limits<int>::max()
-        || ! isStrictUtf8 (text, numBytes))
+        || checkUntrustedXml (text, numBytes) != XmlRefusal::none)
         return nullptr;
 
-    const auto xml = juce::String::fromUTF8 (text, (int) numBytes);
-    if (hasInnerProcessingInstruction (xml))
-        return nullptr;
-    return juce::parseXML (xml);
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) numBytes));
 }
 
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file, juce::int64 maxBytes)
@@ -176,16 +117,14 @@ std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file, juce::int
     return parseUtf8Xml (text, size);
 }
 
-bool isSafeXmlText (const juce::File& file)
+bool isSafeXmlText (const juce::File& file, juce::int64 maxBytes)
 {
-    const auto bytes = readSmallFile (file, std::numeric_limits<juce::int64>::max());
+    const auto bytes = readSmallFile (file, maxBytes);
     if (! bytes)
         return false;
 
     const auto* text = static_cast<const char*> (bytes->getData());
     auto size = bytes->getSize();
     skipByteOrderMark (text, size);
-    return size == 0
-           || (isStrictUtf8 (text, size)
-               && ! hasInnerProcessingInstruction (juce::String::fromUTF8 (text, (int) size)));
+    return checkUntrustedXml (text, size) == XmlRefusal::none;
 }

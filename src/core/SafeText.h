@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/StrictUtf8.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -13,10 +15,6 @@
 // otherwise malformed sequence makes later string operations write past their buffers) and
 // its number reader overflows on long exponents, so outside text goes through these first.
 
-// Well-formed UTF-8 as RFC 3629 defines it: shortest forms only, no surrogates (U+D800 to
-// U+DFFF), nothing above U+10FFFF, no stray or missing continuation bytes.
-bool isStrictUtf8 (const char* bytes, size_t numBytes) noexcept;
-
 // A stored number: the whole text (surrounding ASCII blanks aside) must be one decimal
 // number, read without regard to the locale. Text that is not wholly a number, and numbers
 // that are not finite or do not fit a double, give nothing.
@@ -28,9 +26,9 @@ std::optional<double> parseNumber (const juce::var& value);
 // A stored whole number: a number as above with no fractional part, within the int range.
 std::optional<int> parseInteger (const juce::var& value);
 
-// Parses UTF-8 text as XML. Text that is not strict UTF-8, or that holds a processing
-// instruction after the XML declaration (the framework's parser never returns on one inside
-// an element), is refused before the framework's parser sees it.
+// Parses UTF-8 text as XML. Text that the XML gate refuses (see XmlGate.h: not strict UTF-8,
+// declarations, inner processing instructions, malformed references, deep nesting) never
+// reaches the framework's parser.
 std::unique_ptr<juce::XmlElement> parseUtf8Xml (const char* text, size_t numBytes);
 
 // Reads and parses an XML file with the rules of parseUtf8Xml (a UTF-8 byte order mark is
@@ -39,6 +37,6 @@ std::unique_ptr<juce::XmlElement> parseUtf8Xml (const char* text, size_t numByte
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file,
                                                juce::int64 maxBytes = std::numeric_limits<juce::int64>::max());
 
-// Whether a file's text may be handed to the framework's own XML readers: true when every
-// byte read passes the checks of parseUtf8Xml (an empty file passes).
-bool isSafeXmlText (const juce::File& file);
+// Whether a file's text may be handed to the framework's own XML readers: true when it is a
+// regular file of at most maxBytes whose text passes the XML gate (an empty file passes).
+bool isSafeXmlText (const juce::File& file, juce::int64 maxBytes);

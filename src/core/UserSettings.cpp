@@ -10,6 +10,9 @@ namespace
 {
 constexpr int lockTimeoutMs = 2000;
 
+// The file holds three short keys; anything near this size was not written by us.
+constexpr juce::int64 maxSettingsFileBytes = 65536;
+
 // -1 = not loaded yet, otherwise 0 or 1; shared by every instance in the process.
 std::atomic<int> languageCache { -1 };
 std::atomic<int> hintsCache { -1 };
@@ -53,7 +56,7 @@ std::unique_ptr<juce::PropertiesFile> openSettings (const juce::String& appName)
     // is never handed to it: it reads as empty (all defaults), and saving that object fails.
     const auto options = settingsOptions (appName);
     const auto file = options.getDefaultFile();
-    if (file.exists() && ! isSafeXmlText (file))
+    if (file.exists() && ! isSafeXmlText (file, maxSettingsFileBytes))
         return std::make_unique<juce::PropertiesFile> (juce::File(), options);
     return std::make_unique<juce::PropertiesFile> (options);
 }

@@ -2,7 +2,9 @@
 // real files in a temporary folder, standard output and standard error kept apart, and a
 // pseudo-terminal where the user's terminal would be.
 
+#include "core/PluginState.h"
 #include "core/TorvelAudioProcessor.h"
+#include "support/HostileDocuments.h"
 #include "support/ProcessorHarness.h"
 #include "support/SignalMeasures.h"
 
@@ -271,6 +273,46 @@ TEST_F (RenderPresets, UnusablePresetsAreRefusedWithStatus2AndLeaveNothing)
     const auto r = runRender ({ "--preset" });
     EXPECT_EQ (r.exitCode, 2);
     EXPECT_NE (r.err.find ("--preset needs"), std::string::npos) << r.err;
+}
+
+// Crafted presets that crash or fool an XML parser, and the fuzzer's find, are refused with the
+// reason, before any parser sees them.
+TEST_F (RenderPresets, HostilePresetsAreRefusedWithTheReason)
+{
+    writeInput ("in.wav");
+    const DocumentKind presetKind { "TORVEL", "stateVersion=\"2\"", "<PARAM id=\"mezcla\" value=\"40\"/>" };
+
+    struct Case
+    {
+        std::string what, text, message;
+    };
+    std::vector<Case> cases;
+    for (const auto& doc : hostileDocuments (presetKind))
+    {
+        if (doc.accepted)
+            continue;
+        const char* reason = doc.text.size() > maxStateTextBytes ? "larger than 256 KB"
+                             : doc.what.find ("nesting") != std::string::npos ? "nested too deeply"
+                                                                                : "declares a document type or entities";
+        cases.push_back ({ doc.what, doc.text, reason });
+    }
+    // The fuzzer's find fails on more than one count; the first in the text is named.
+    cases.push_back ({ "unterminated reference (fuzzer's find)",
+                       hostileDataBytes ("preset-unterminated-reference.tvpreset"), "holds a processing instruction" });
+    cases.push_back ({ "larger than the limit", std::string (300 * 1024, ' '), "larger than 256 KB" });
+
+    const auto before = filesInFolder();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto preset = folder.getChildFile ("crafted.tvpreset");
+        preset.replaceWithData (c.text.data(), c.text.size());
+        const auto r = runRender ({ "--preset", preset.getFullPathName(), path ("in.wav"), path ("out.wav") });
+        EXPECT_EQ (r.exitCode, 2);
+        EXPECT_NE (r.err.find (c.message), std::string::npos) << r.err;
+        preset.deleteFile();
+        EXPECT_EQ (filesInFolder(), before) << "no output and no temporary file may be left";
+    }
 }
 
 // The progress line needs a render that lasts: the built-in demo at 96 kHz takes a few seconds.

@@ -3,7 +3,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "support/HostedPlugin.h"
+#include "support/HostileDocuments.h"
 #include "support/MessagePump.h"
+#include "support/StateText.h"
 #include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +224,68 @@ TEST_F (Vst3Host, StateSavedAndRestoredOnAWorkerWhileAudioRuns)
     EXPECT_NEAR (instance->getParameters()[32]->getValue(), 0.25f, 1e-6f);
     EXPECT_NEAR (instance->getParameters()[33]->getValue(), source->getParameters()[33]->getValue(), 1e-6f);
     instance->releaseResources();
+}
+
+// What a host stores for a VST3 plug-in, as the framework's hosting writes it: the component's
+// state (our chunk) in base 64 inside the host's own document.
+juce::MemoryBlock hostStateHolding (const juce::MemoryBlock& componentState)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+    juce::MemoryBlock data;
+    juce::AudioProcessor::copyXmlToBinary (state, data);
+    return data;
+}
+
+std::vector<float> valuesOf (juce::AudioPluginInstance& instance)
+{
+    std::vector<float> values;
+    for (auto* p : instance.getParameters())
+        values.push_back (p->getValue());
+    return values;
+}
+
+// The host reads every value back from the controller after a restore, refused or not: equal up
+// to the normalised values' float rounding.
+void expectValues (juce::AudioPluginInstance& instance, const std::vector<float>& expected)
+{
+    const auto values = valuesOf (instance);
+    ASSERT_EQ (values.size(), expected.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_NEAR (values[i], expected[i], 1e-6f) << "parameter " << i;
+}
+
+// A project from a stranger hands the plug-in crafted chunks: each is refused and changes no
+// value, or (nesting below the limit) is an ordinary state. The fuzzer's round-trip find is
+// refused too: it holds a malformed character reference.
+TEST_F (Vst3Host, HostileStateChunksChangeNothing)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    const DocumentKind stateKind { "TORVEL", "stateVersion=\"2\"", "<PARAM id=\"mezcla\" value=\"40\"/>" };
+    auto cases = hostileDocuments (stateKind);
+    const auto reproducer = hostileDataBytes ("state-chunk-round-trip.bin");
+    ASSERT_GT (reproducer.size(), 8u);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        moveEveryParameterAwayFromDefault (*instance);
+        const auto before = valuesOf (*instance);
+        const auto host = hostStateHolding (chunkOf (c.text));
+        instance->setStateInformation (host.getData(), (int) host.getSize());
+        if (c.accepted)
+            EXPECT_NEAR (instance->getParameters()[32]->getValue(), 0.4f, 1e-6f); // mezcla 40 %
+        else
+            expectValues (*instance, before);
+    }
+
+    moveEveryParameterAwayFromDefault (*instance);
+    const auto before = valuesOf (*instance);
+    juce::MemoryBlock raw (reproducer.data(), reproducer.size());
+    const auto host = hostStateHolding (raw);
+    instance->setStateInformation (host.getData(), (int) host.getSize());
+    expectValues (*instance, before);
 }
 
 // Resident memory of this process, in bytes.

@@ -1,6 +1,7 @@
 #include "core/UserSettings.h"
 #include "look/Emblem.h"
 #include "look/ThemeState.h"
+#include "support/HostileDocuments.h"
 #include "support/ScopedHome.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,55 @@ TEST_F (ThemeModel, FilesThatAreNotSmallRegularFilesAreRefusedWithoutBlocking)
     EXPECT_FALSE (readThemeFile (pipe).has_value()); // would block forever if it were opened
     EXPECT_FALSE (applyThemeFile (pipe));
 #endif
+}
+
+// Crafted documents are read by nothing: the file is refused whole, as a chosen file and as the
+// stored choice, and the current theme stays as it was.
+TEST_F (ThemeModel, HostileDocumentsAreNeverTaken)
+{
+    const DocumentKind themeKind { "HVTEMA",
+                                   "version=\"1\" nombre=\"Crafted\" fondo=\"#010203\" panel=\"#111111\" "
+                                   "placa=\"#222222\" acento=\"#333333\" destacado=\"#444444\" texto=\"#555555\" "
+                                   "rotulos=\"#666666\" secundario=\"#777777\"",
+                                   "" };
+    auto cases = hostileDocuments (themeKind);
+    cases.push_back ({ "unterminated character reference (fuzzer's find)",
+                       hostileDataBytes ("theme-unterminated-reference.hvtema"), false });
+    for (const auto& reference : malformedReferences())
+        cases.push_back ({ "malformed reference " + reference,
+                           validThemeText().replace ("nombre=\"Mine\"", "nombre=\"a" + reference + "b\"").toStdString(),
+                           false });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        applyFamilyTheme (0);
+        const auto before = themeGeneration();
+        themesFolder().createDirectory();
+        const auto file = themesFolder().getChildFile ("Crafted.hvtema");
+        file.replaceWithData (c.text.data(), c.text.size());
+
+        EXPECT_EQ (readThemeFile (file).has_value(), c.accepted);
+        EXPECT_EQ (applyThemeFile (file), c.accepted);
+        if (! c.accepted)
+        {
+            EXPECT_EQ (themeGeneration(), before) << "a refused file changes nothing";
+            EXPECT_EQ (currentThemeId(), juce::String ("familia:jade"));
+        }
+
+        storeId ("Crafted.hvtema");
+        loadSavedTheme();
+        EXPECT_EQ (themeColour (Role::fondo), c.accepted ? juce::Colour (0xff010203) : factoryTheme()[Role::fondo]);
+    }
+}
+
+TEST_F (ThemeModel, FuzzSeedsAreReadOrRefusedAsTheirNamesSay)
+{
+    for (const auto& seed : fuzzSeeds ("theme_file"))
+    {
+        SCOPED_TRACE (seed.getFileName());
+        EXPECT_EQ (readThemeFile (seed).has_value(), ! isRefusedSeed (seed));
+    }
 }
 
 TEST_F (ThemeModel, WriterProducesTheExactDocumentAndReadsBack)

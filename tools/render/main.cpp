@@ -5,8 +5,10 @@
 #include "RenderOptions.h"
 
 #include "core/Parameters.h"
+#include "core/PluginState.h"
 #include "core/SafeText.h"
 #include "core/TorvelAudioProcessor.h"
+#include "core/XmlGate.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -149,6 +151,9 @@ juce::String presetProblem (const juce::File& file)
     if (file.isDirectory())
         return "it is a folder";
 
+    if (file.getSize() > (juce::int64) maxStateTextBytes)
+        return "it is larger than " + juce::String ((int) (maxStateTextBytes / 1024)) + " KB";
+
     juce::MemoryBlock data;
     if (! file.loadFileAsData (data))
         return "it cannot be read";
@@ -160,8 +165,8 @@ juce::String presetProblem (const juce::File& file)
         bytes += 3;
         size -= 3;
     }
-    if (! isStrictUtf8 (bytes, size))
-        return "it is not valid UTF-8 text";
+    if (const auto refusal = checkUntrustedXml (bytes, size); refusal != XmlRefusal::none)
+        return describeRefusal (refusal);
 
     const auto xml = parseUtf8Xml (bytes, size);
     if (xml == nullptr)
