@@ -477,7 +477,8 @@ TEST_F (PresetsWindow, WithoutAFileBrowserTheFoldersPathIsShown)
     }
 }
 
-// The system's own way, with no program on the search path that could show a folder: the
+#if JUCE_LINUX || JUCE_BSD
+// The desktop's own opener, with no program on the search path that could show a folder: the
 // window finds out and shows the path. A window closed meanwhile shows nothing.
 TEST_F (PresetsWindow, TheSystemsOwnOpenerFailingShowsThePath)
 {
@@ -500,6 +501,7 @@ TEST_F (PresetsWindow, TheSystemsOwnOpenerFailingShowsThePath)
     EXPECT_TRUE (PeerInput::windowsOf<juce::AlertWindow>().empty());
     setenv ("PATH", savedPath.toRawUTF8(), 1);
 }
+#endif
 
 TEST_F (PresetsWindow, AnswersAfterTheWindowClosedDoNothing)
 {
