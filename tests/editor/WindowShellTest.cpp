@@ -514,6 +514,8 @@ TEST_F (Window, ClosingAWindowDismissesOnlyItsOwnMenus)
     for (const auto& k : cases)
     {
         SCOPED_TRACE (k.what);
+        first->window().toFront (true); // the user works in the first window
+        runPendingMessages (50);
         k.open (*first);
         ASSERT_TRUE (runMessagesUntil (OpenMenu::isOpen));
         const auto shown = OpenMenu::texts();
@@ -525,7 +527,7 @@ TEST_F (Window, ClosingAWindowDismissesOnlyItsOwnMenus)
         OpenMenu::dismiss();
         ASSERT_TRUE (runMessagesUntil ([] { return ! OpenMenu::isOpen(); }));
 
-        second = std::make_unique<WindowDriver> (other);
+        second = std::make_unique<WindowDriver> (other); // and now in the second
         second->window().setTopLeftPosition (920, 400);
         k.open (*second);
         ASSERT_TRUE (runMessagesUntil (OpenMenu::isOpen));
