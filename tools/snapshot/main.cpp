@@ -7,6 +7,7 @@
 #include "DemoSignal.h"
 #include "RenderOptions.h"
 
+#include "core/Parameters.h"
 #include "core/TorvelAudioProcessor.h"
 #include "core/UserSettings.h"
 #include "editor/TorvelAudioProcessorEditor.h"
@@ -28,14 +29,38 @@ struct SnapshotOptions
     bool english = true;
     int scale = 1;
     bool themeEditor = false; // also the theme editor, where its window opens beside the plug-in window
+    bool showHelp = false;
     std::vector<std::pair<juce::String, float>> settings;
+    juce::String entryId;           // the knob or band edge whose typing box is open
+    juce::Rectangle<int> crop;      // a part of the canvas; empty: all of it
     juce::String outputPath;
 };
 
 const char* const usage =
     "usage: torvel-snapshot [--theme factory|familia:ID|FILE.hvtema] [--lang en|es] "
-    "[--scale 1|2] [--set ID=VALUE ...] [--theme-editor] OUTPUT.png\n"
+    "[--scale 1|2] [--set ID=VALUE ...] [--entry ID] [--crop X,Y,W,H] [--theme-editor] OUTPUT.png\n"
+    "  --entry ID       open the typing box of the knob or band edge of parameter ID\n"
+    "  --crop X,Y,W,H   only this part of the 1000 x 672 window (before scaling)\n"
     "  --theme-editor   show the theme editor where its window opens, beside the plug-in window\n";
+
+std::optional<juce::Rectangle<int>> parseCrop (const juce::String& text)
+{
+    juce::StringArray parts;
+    parts.addTokens (text, ",", {});
+    if (parts.size() != 4)
+        return std::nullopt;
+    int v[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        if (parts[i].trim().isEmpty() || ! parts[i].trim().containsOnly ("0123456789"))
+            return std::nullopt;
+        v[i] = parts[i].trim().getIntValue();
+    }
+    const juce::Rectangle<int> area (v[0], v[1], v[2], v[3]);
+    if (area.isEmpty() || ! juce::Rectangle<int> (TorvelContent::canvasWidth, TorvelContent::canvasHeight).contains (area))
+        return std::nullopt;
+    return area;
+}
 
 std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::String& error)
 {
@@ -45,7 +70,9 @@ std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::Strin
         const auto& arg = args[i];
         const auto value = [&]() -> juce::String { return i + 1 < args.size() ? args[++i] : juce::String(); };
 
-        if (arg == "--theme")
+        if (arg == "--help" || arg == "-h")
+            o.showHelp = true;
+        else if (arg == "--theme")
             o.theme = value();
         else if (arg == "--lang")
         {
@@ -63,6 +90,19 @@ std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::Strin
         }
         else if (arg == "--theme-editor")
             o.themeEditor = true;
+        else if (arg == "--entry")
+        {
+            o.entryId = value();
+            if (findParameterDefinition (o.entryId) == nullptr)
+                return error = "--entry takes a parameter ID", std::nullopt;
+        }
+        else if (arg == "--crop")
+        {
+            const auto crop = parseCrop (value());
+            if (! crop)
+                return error = "--crop takes X,Y,W,H inside the 1000 x 672 window", std::nullopt;
+            o.crop = *crop;
+        }
         else if (arg == "--set")
         {
             const auto setting = parseSetting (value(), error);
@@ -77,7 +117,7 @@ std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::Strin
         else
             return error = "only one OUTPUT.png", std::nullopt;
     }
-    if (o.outputPath.isEmpty())
+    if (o.outputPath.isEmpty() && ! o.showHelp)
         return error = "no OUTPUT.png given", std::nullopt;
     return o;
 }
@@ -164,6 +204,32 @@ juce::Image withThemeEditor (const juce::Image& window, int scale)
     g.drawImageAt (panel, area.getX(), area.getY());
     return result;
 }
+// Opens the typing box of the knob or band edge that edits a parameter, as a double-click would.
+bool openEntry (TorvelContent& content, const juce::String& id)
+{
+    std::vector<Knob*> knobs { &content.inputKnob,    &content.mixKnob,     &content.outputKnob,
+                               &content.hardnessKnob, &content.ceilingKnob, &content.liftKnob };
+    for (auto& panel : content.bandPanels)
+        for (auto* knob : panel->knobs())
+            knobs.push_back (knob);
+    for (auto* knob : knobs)
+        if (knob->getParameter() != nullptr && knob->getParameter()->paramID == id)
+        {
+            knob->openEntry();
+            return true;
+        }
+
+    const char* const edges[] = { ParamIDs::xlow, ParamIDs::midFrom, ParamIDs::midTo, ParamIDs::xhigh, ParamIDs::hiTo };
+    auto& view = content.spectrumView;
+    for (int edge = 0; edge < 5; ++edge)
+        if (id == edges[edge])
+        {
+            // Where a double-click on its line lands: a joined pair opens as one.
+            view.openEdgeEntry (view.edgeAt (view.plotX (resolvedEdges (content.processor)[(size_t) edge]), false));
+            return true;
+        }
+    return false;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -178,6 +244,11 @@ int main (int argc, char** argv)
     {
         std::cerr << "torvel-snapshot: " << error << "\n" << usage;
         return exitBadInput;
+    }
+    if (options->showHelp)
+    {
+        std::cout << usage;
+        return 0;
     }
 
     ScratchHome home;
@@ -198,9 +269,17 @@ int main (int argc, char** argv)
     feedDemo (processor, editor->getContent());
     editor->setSize (TorvelContent::canvasWidth * options->scale, TorvelContent::canvasHeight * options->scale);
 
+    if (options->entryId.isNotEmpty() && ! openEntry (editor->getContent(), options->entryId))
+    {
+        std::cerr << "torvel-snapshot: " << options->entryId << " has no knob or band edge to type into\n";
+        return exitBadInput;
+    }
+
     auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     if (options->themeEditor)
         image = withThemeEditor (image, options->scale);
+    if (! options->crop.isEmpty())
+        image = image.getClippedImage (options->crop * options->scale).createCopy();
     const juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile (options->outputPath);
     output.deleteFile();
     juce::FileOutputStream stream (output);
