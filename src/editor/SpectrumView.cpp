@@ -224,7 +224,7 @@ void SpectrumView::commitEntry()
 
 void SpectrumView::closeEntry()
 {
-    edgeEntry.setVisible (false);
+    hideValueEntry (edgeEntry);
     editEdge = -1;
 }
 

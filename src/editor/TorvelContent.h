@@ -2,6 +2,7 @@
 
 #include "editor/BandPanel.h"
 #include "editor/Hints.h"
+#include "editor/KeyboardRouting.h"
 #include "editor/Knob.h"
 #include "editor/MeterBar.h"
 #include "editor/SpectrumAnalyser.h"
@@ -84,6 +85,7 @@ public:
     std::unique_ptr<fam::VentanaTema> themeWindow;
     std::unique_ptr<juce::AlertWindow> aboutWindow;
     std::int64_t appliedThemeGeneration = -1;
+    KeyboardRouting keyboardRouting { *this };
 
 private:
     void timerCallback() override;
