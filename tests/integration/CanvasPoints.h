@@ -27,6 +27,9 @@ constexpr Area mixValue { 834.0, 430.0, 64.0, 18.0 };
 // The low band's SOLO button: the panel at (14, 318, 236, 308), the button at (172, 8, 52, 20).
 constexpr Point lowSolo { 14.0 + 172.0 + 26.0, 318.0 + 8.0 + 10.0 };
 
+// BYPASS in the header: (852, 14, 70, 22).
+constexpr Point bypassButton { 852.0 + 35.0, 14.0 + 11.0 };
+
 // An empty spot of the output panel, right of the OUTPUT heading.
 constexpr Point outputPanelBlank { 940.0, 338.0 };
 

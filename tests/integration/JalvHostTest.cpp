@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -228,6 +229,26 @@ TEST_F (JalvHost, TypedValueGoesToTheFieldAfterAButtonWasClicked)
     s.screen.key ("Return");
     EXPECT_TRUE (s.waitForReport ("mezcla", 17.0));
     EXPECT_EQ (s.reported ("lo_solo").size(), solosAfterClicks) << "Return toggled SOLO";
+}
+
+// The plug-in tells the host about BYPASS when it changes, not on every audio block, and the
+// host's enabled port does not set it back.
+TEST_F (JalvHost, BypassIsReportedOnlyWhenItChanges)
+{
+    auto& s = *session;
+    const auto before = s.reported ("bypass").size();
+    std::this_thread::sleep_for (1s); // about 94 blocks
+    EXPECT_EQ (s.reported ("bypass").size(), before) << "reports of an unchanged bypass";
+
+    s.click (canvas::bypassButton);
+    ASSERT_TRUE (s.waitForReport ("bypass", 1.0));
+    std::this_thread::sleep_for (1s);
+    const auto values = s.reported ("bypass");
+    EXPECT_EQ (values.size(), before + 1);
+    EXPECT_TRUE (near (values.back(), 1.0)) << "BYPASS was set back";
+
+    s.click (canvas::bypassButton);
+    EXPECT_TRUE (s.waitForReport ("bypass", 0.0));
 }
 
 TEST_F (JalvHost, TypedBandEdgeReachesTheHost)
