@@ -80,6 +80,12 @@ juce::AudioProcessorParameter* TorvelAudioProcessor::getBypassParameter() const
     return parameters.getParameter (ParamIDs::bypass);
 }
 
+void TorvelAudioProcessor::setCurrentProgram (int index)
+{
+    if (wrapperType == wrapperType_LV2 && index == 0)
+        loadInitPreset();
+}
+
 juce::AudioProcessorEditor* TorvelAudioProcessor::createEditor()
 {
     return new TorvelAudioProcessorEditor (*this);

@@ -168,3 +168,48 @@ TEST (ProcessorBypass, HostBypassOfTheLv2InstanceFadesToTheDelayedInput)
     }
 }
 } // namespace
+
+namespace
+{
+// The one program, "Default": an LV2 host lists it as a preset the user chooses, which loads
+// the default settings as Init does (bypass, quality and delta stay); a VST3 host may select
+// it at load, after restoring a project, which must change nothing.
+TEST (ProcessorPrograms, TheProgramLoadsTheDefaultsInLv2AndNothingInVst3)
+{
+    using Wrapper = juce::AudioProcessor::WrapperType;
+    struct Case
+    {
+        Wrapper wrapper;
+        const char* name;
+        bool loadsInit;
+    };
+    for (const auto& c : { Case { Wrapper::wrapperType_VST3, "VST3", false },
+                           Case { Wrapper::wrapperType_LV2, "LV2", true } })
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapper);
+        ProcessorHarness h;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (Wrapper::wrapperType_Undefined);
+        SCOPED_TRACE (c.name);
+        auto& p = h.processor();
+        ASSERT_EQ (p.getNumPrograms(), 1);
+        EXPECT_EQ (p.getProgramName (0), juce::String ("Default"));
+
+        const Settings session { { "mezcla", 40.0f }, { "lo_calor", 12.0f }, { "bypass", 1.0f },
+                                 { "calidad", 2.0f }, { "delta", 1.0f } };
+        for (const auto& [id, value] : session)
+            h.set (id, value);
+        p.setCurrentProgram (0);
+
+        for (const auto& [id, value] : session)
+        {
+            SCOPED_TRACE (id);
+            const bool belongsToTheSession = id == "bypass" || id == "calidad" || id == "delta";
+            const auto* parameter = p.parameters.getParameter (id);
+            const float expected = c.loadsInit && ! belongsToTheSession
+                                       ? parameter->convertFrom0to1 (parameter->getDefaultValue())
+                                       : value;
+            EXPECT_FLOAT_EQ (rawValue (p, id), expected);
+        }
+    }
+}
+} // namespace
