@@ -178,10 +178,30 @@ Desktop::Desktop (int width, int height)
             return found;
         },
         std::chrono::seconds (20));
+
+    // The window manager announces itself before it manages windows, and passes over a window
+    // that asks to be shown in between: wait until a probe window is shown, asking again.
+    if (windowManagerRunning)
+    {
+        const auto probe = XCreateSimpleWindow (d, DefaultRootWindow (d), 0, 0, 10, 10, 0, 0, 0);
+        windowManagerRunning = waitUntil (
+            [&]
+            {
+                XMapWindow (d, probe);
+                XSync (d, False);
+                pause (50);
+                return isViewable (probe);
+            },
+            std::chrono::seconds (20));
+        XDestroyWindow (d, probe);
+        XSync (d, False);
+    }
 }
 
 Desktop::~Desktop()
 {
+    if (display != nullptr)
+        closeHostWindow();
     if (display != nullptr)
         XCloseDisplay (asDisplay (display));
     delete windowManager;
@@ -297,6 +317,30 @@ std::vector<std::uint32_t> Desktop::grabSettled (Rect area, std::chrono::millise
         },
         timeout);
     return last;
+}
+
+unsigned long Desktop::openHostWindow (const std::string& title, int width, int height)
+{
+    auto* d = asDisplay (display);
+    closeHostWindow();
+    hostTopLevel = XCreateSimpleWindow (d, DefaultRootWindow (d), 100, 100, (unsigned int) width,
+                                        (unsigned int) height + 28, 0, 0, 0);
+    XStoreName (d, (Window) hostTopLevel, title.c_str());
+    const auto child = XCreateSimpleWindow (d, (Window) hostTopLevel, 0, 28, (unsigned int) width,
+                                            (unsigned int) height, 0, 0, 0);
+    XMapWindow (d, child);
+    XMapWindow (d, (Window) hostTopLevel);
+    XSync (d, False);
+    return child;
+}
+
+void Desktop::closeHostWindow()
+{
+    if (hostTopLevel == 0)
+        return;
+    XDestroyWindow (asDisplay (display), (Window) hostTopLevel);
+    XSync (asDisplay (display), False);
+    hostTopLevel = 0;
 }
 
 void Desktop::moveTo (int x, int y)

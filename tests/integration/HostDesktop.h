@@ -74,6 +74,12 @@ public:
     // Waits until the area shows the same pixels twice in a row, 100 ms apart; returns them.
     std::vector<std::uint32_t> grabSettled (Rect area, std::chrono::milliseconds timeout);
 
+    // A host's window as GTK hosts make one: a top-level window with the title, and inside it,
+    // below a 28-pixel strip, the child window the host hands the plug-in as its parent.
+    // Returns the child; closeHostWindow() ends both.
+    unsigned long openHostWindow (const std::string& title, int width, int height);
+    void closeHostWindow();
+
     void moveTo (int x, int y);
     void click (int x, int y);
     void doubleClick (int x, int y);
@@ -91,5 +97,6 @@ private:
     Program* windowManager = nullptr;
     void* display = nullptr;
     bool windowManagerRunning = false;
+    unsigned long hostTopLevel = 0;
 };
 } // namespace desktop
