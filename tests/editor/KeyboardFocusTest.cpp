@@ -124,10 +124,22 @@ TEST_F (KeyboardFocus, TabShowsWhereTheFocusIs)
         // Knobs draw their mark around the rotary, in the knob.
         auto& drawn = dynamic_cast<FineSlider*> (control) != nullptr ? *control->getParentComponent() : *control;
         SCOPED_TRACE (control->getName() + " / " + drawn.getName() + " at " + drawn.getBounds().toString());
-        control->grabKeyboardFocus();
-        const auto focusedPicture = picture (drawn);
+        // Another program's window on the shared display can take the focus for a moment:
+        // the picture counts only when the focus was there before and after it.
+        juce::Image focusedPicture;
+        for (int attempt = 0; attempt < 10 && focusedPicture.isNull(); ++attempt)
+        {
+            driver->window().toFront (true);
+            control->grabKeyboardFocus();
+            const bool before = control->hasKeyboardFocus (false);
+            auto candidate = picture (drawn);
+            if (before && control->hasKeyboardFocus (false))
+                focusedPicture = candidate;
+        }
+        ASSERT_TRUE (focusedPicture.isValid()) << "the control never kept the focus";
         content().grabKeyboardFocus();
         const auto plainPicture = picture (drawn);
+        ASSERT_FALSE (control->hasKeyboardFocus (false));
         const auto ring = 2 * juce::jmin (control->getWidth(), control->getHeight());
         EXPECT_GE (accentPixelsAdded (plainPicture, focusedPicture), ring);
     }

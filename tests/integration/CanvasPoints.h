@@ -23,6 +23,7 @@ constexpr double width = 1000.0, height = 672.0;
 // MIX: the knob at (830, 356, 72, 92), its rotary (7, 16, 58, 58) and its value band below.
 constexpr Point mixRotary { 830.0 + 36.0, 356.0 + 16.0 + 29.0 };
 constexpr Area mixValue { 834.0, 430.0, 64.0, 18.0 };
+constexpr Area mixKnob { 830.0, 356.0, 72.0, 92.0 };
 
 // The low band's SOLO button: the panel at (14, 318, 236, 308), the button at (172, 8, 52, 20).
 constexpr Point lowSolo { 14.0 + 172.0 + 26.0, 318.0 + 8.0 + 10.0 };

@@ -244,7 +244,9 @@ protected:
             },
             20s));
         area = screen.screenArea (plugin);
-        screen.grabSettled (area, 20s);
+        const auto [x, y] = at (canvas::mixRotary);
+        ASSERT_TRUE (screen.hoverChanges (x, y, on (canvas::mixKnob), 30s))
+            << "the plug-in's window does not react to the pointer";
     }
 
     void TearDown() override

@@ -343,6 +343,21 @@ void Desktop::closeHostWindow()
     hostTopLevel = 0;
 }
 
+bool Desktop::hoverChanges (int x, int y, Rect area, std::chrono::milliseconds timeout)
+{
+    const auto before = grabSettled (area, timeout);
+    // The pointer keeps moving a pixel to and fro: a window that starts taking events late
+    // still gets one.
+    int step = 0;
+    return waitUntil (
+        [&]
+        {
+            moveTo (x + (step++ % 2), y);
+            return grab (area) != before;
+        },
+        timeout);
+}
+
 void Desktop::moveTo (int x, int y)
 {
     auto* d = asDisplay (display);

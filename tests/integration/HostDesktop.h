@@ -80,6 +80,10 @@ public:
     unsigned long openHostWindow (const std::string& title, int width, int height);
     void closeHostWindow();
 
+    // Moves the pointer onto the point and waits until the area's picture changes (a hover
+    // effect): the window under the pointer is handling events. False after the timeout.
+    bool hoverChanges (int x, int y, Rect area, std::chrono::milliseconds timeout);
+
     void moveTo (int x, int y);
     void click (int x, int y);
     void doubleClick (int x, int y);

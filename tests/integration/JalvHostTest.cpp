@@ -91,8 +91,9 @@ struct JalvSession
         if (plugin == 0)
             return;
         area = screen.screenArea (plugin);
-        // Drawn and taking events: the window shows the same picture twice in a row.
-        screen.grabSettled (area, 20s);
+        // Taking events: the MIX knob lights up under the pointer.
+        const auto [x, y] = at (canvas::mixRotary);
+        responsive = screen.hoverChanges (x, y, on (canvas::mixKnob), 30s);
     }
 
     ~JalvSession()
@@ -127,7 +128,7 @@ struct JalvSession
                 const auto values = reported (id);
                 return ! values.empty() && near (values.back(), value);
             },
-            10s);
+            20s);
     }
 
     // Double-clicks the point and waits until the field appears in the area; remembers what
@@ -160,6 +161,7 @@ struct JalvSession
     desktop::Desktop screen;
     std::unique_ptr<desktop::Program> jack, host;
     unsigned long plugin = 0;
+    bool responsive = false;
     desktop::Rect area, closedArea;
     std::vector<std::uint32_t> closedPicture;
 };
@@ -175,6 +177,7 @@ protected:
         ASSERT_NE (session->plugin, 0u) << "jalv showed no Torvel window; its errors are in "
                                         << (session->home / "jalv-errors.log").string();
         ASSERT_TRUE (session->host->running());
+        ASSERT_TRUE (session->responsive) << "the plug-in's window does not react to the pointer";
     }
 
     static void TearDownTestSuite() { session.reset(); }
