@@ -78,9 +78,8 @@ TEST_F (KeyboardFocus, ClickedButtonsDoNotTakeTheKeyboard)
     };
     auto& c = content();
     const Case cases[] = {
-        { &c.clipButton, ParamIDs::clip },         { &c.deltaButton, ParamIDs::delta },
-        { &c.matchButton, ParamIDs::match },       { &c.bypassButton, ParamIDs::bypass },
-        { &lowSolo(), "lo_solo" },
+        { &c.clipButton, ParamIDs::clip },     { &c.deltaButton, ParamIDs::delta }, { &c.matchButton, ParamIDs::match },
+        { &c.bypassButton, ParamIDs::bypass }, { &lowSolo(), "lo_solo" },
     };
     for (const auto& k : cases)
     {

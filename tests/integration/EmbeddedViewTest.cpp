@@ -88,9 +88,9 @@ public:
 
     Steinberg::tresult PLUGIN_API unregisterEventHandler (Steinberg::Linux::IEventHandler* handler) override
     {
-        handlers.erase (std::remove_if (handlers.begin(), handlers.end(),
-                                        [handler] (const auto& h) { return h.first == handler; }),
-                        handlers.end());
+        handlers.erase (
+            std::remove_if (handlers.begin(), handlers.end(), [handler] (const auto& h) { return h.first == handler; }),
+            handlers.end());
         return Steinberg::kResultOk;
     }
 
@@ -103,9 +103,9 @@ public:
 
     Steinberg::tresult PLUGIN_API unregisterTimer (Steinberg::Linux::ITimerHandler* handler) override
     {
-        timers.erase (std::remove_if (timers.begin(), timers.end(),
-                                      [handler] (const Timer& t) { return t.handler == handler; }),
-                      timers.end());
+        timers.erase (
+            std::remove_if (timers.begin(), timers.end(), [handler] (const Timer& t) { return t.handler == handler; }),
+            timers.end());
         return Steinberg::kResultOk;
     }
 
@@ -305,8 +305,8 @@ protected:
 
     bool waitForValue (Steinberg::Vst::ParamID id, double expected)
     {
-        return desktop::waitUntil ([&] { return std::abs (plainValue (id) - expected) < 1e-3 * std::max (1.0, expected); },
-                                   10s);
+        return desktop::waitUntil (
+            [&] { return std::abs (plainValue (id) - expected) < 1e-3 * std::max (1.0, expected); }, 10s);
     }
 
     // The host heard the value through its component handler.

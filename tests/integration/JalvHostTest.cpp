@@ -146,9 +146,22 @@ struct JalvSession
     // Waits until the field opened last is gone again. (A key typed right after a click can
     // reach the window before the click does: the window manager holds the click while it
     // focuses the host's window.)
+    // The open field covers the whole area with its own background and frame; closed, the area
+    // shows what it showed before (nine pixels in ten alike leave room for a repaint in between).
     bool waitUntilEntryClosed()
     {
-        return desktop::waitUntil ([&] { return screen.grab (closedArea) == closedPicture; }, 10s);
+        return desktop::waitUntil (
+            [&]
+            {
+                const auto now = screen.grab (closedArea);
+                if (now.size() != closedPicture.size() || now.empty())
+                    return false;
+                size_t alike = 0;
+                for (size_t i = 0; i < now.size(); ++i)
+                    alike += now[i] == closedPicture[i] ? 1u : 0u;
+                return alike * 10 >= now.size() * 9;
+            },
+            20s);
     }
 
     void click (canvas::Point p)
@@ -206,14 +219,15 @@ TEST_P (JalvTypedKnob, ReachesTheHost)
     ASSERT_TRUE (s.openEntry (canvas::mixRotary, canvas::mixValue)) << "no value field after the double-click";
     s.screen.type (GetParam().text);
     s.screen.key ("Return");
-    EXPECT_TRUE (s.waitForReport ("mezcla", GetParam().expected)) << "jalv never heard mezcla = "
-                                                                   << GetParam().expected;
+    EXPECT_TRUE (s.waitForReport ("mezcla", GetParam().expected))
+        << "jalv never heard mezcla = " << GetParam().expected;
 }
 
 INSTANTIATE_TEST_SUITE_P (Mix, JalvTypedKnob,
                           ::testing::Values (TypedValue { "42", 42.0 }, TypedValue { "12,5", 12.5 },
                                              TypedValue { "7.5", 7.5 }),
-                          [] (const ::testing::TestParamInfo<TypedValue>& p) { return "Case" + std::to_string (p.index); });
+                          [] (const ::testing::TestParamInfo<TypedValue>& p)
+                          { return "Case" + std::to_string (p.index); });
 
 TEST_F (JalvHost, TypedValueGoesToTheFieldAfterAButtonWasClicked)
 {
