@@ -9,6 +9,7 @@ packages=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev
     libgtest-dev libgmock-dev libbenchmark-dev libxsimd-dev libxtst-dev
     xvfb xauth fonts-dejavu-core
+    jalv jackd2 openbox
 )
 
 missing=()

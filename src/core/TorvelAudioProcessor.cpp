@@ -54,9 +54,36 @@ void TorvelAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce
     pipeline.process (buffer, rawParams.values());
 }
 
+void TorvelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    auto values = rawParams.values();
+    values.bypass = 1.0f;
+    pipeline.process (buffer, values);
+}
+
+void TorvelAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    auto values = rawParams.values();
+    values.bypass = 1.0f;
+    pipeline.process (buffer, values);
+}
+
 juce::AudioProcessorParameter* TorvelAudioProcessor::getBypassParameter() const
 {
+    // The framework's LV2 wrapper writes the host's enabled port into the bypass parameter on
+    // every block and reports it to the host each time (about 94 messages a second at 48 kHz
+    // and 512 samples, and BYPASS in the window set back at once). Without a bypass parameter
+    // it calls processBlockBypassed while the host disables the plug-in, and BYPASS stays an
+    // ordinary parameter.
+    if (wrapperType == wrapperType_LV2)
+        return nullptr;
     return parameters.getParameter (ParamIDs::bypass);
+}
+
+void TorvelAudioProcessor::setCurrentProgram (int index)
+{
+    if (wrapperType == wrapperType_LV2 && index == 0)
+        loadInitPreset();
 }
 
 juce::AudioProcessorEditor* TorvelAudioProcessor::createEditor()

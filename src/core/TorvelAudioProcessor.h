@@ -39,15 +39,22 @@ public:
     bool supportsMPE() const override { return false; }
     bool isMidiEffect() const override { return false; }
 
+    // A host's own bypass without our parameter (the LV2 enabled port): the same 10 ms fade
+    // at unchanged latency as BYPASS.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
+    // Hosts expect at least one program, and every program a host lists needs a name. A VST3
+    // host may select the program when it loads the plug-in, after restoring the project's
+    // settings: there selecting it does nothing. An LV2 host lists it as a preset, which only
+    // the user chooses: there it loads the default settings (Init of the presets menu).
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    // Hosts expect at least one program, and every program a host lists needs a name.
+    void setCurrentProgram (int index) override;
     const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
 

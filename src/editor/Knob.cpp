@@ -19,6 +19,12 @@ juce::Point<float> pointAt (juce::Point<float> centre, float angle, float radius
 }
 } // namespace
 
+FineSlider::FineSlider()
+{
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
+}
+
 void FineSlider::mouseDown (const juce::MouseEvent& e)
 {
     setMouseDragSensitivity (e.mods.isShiftDown() ? fineDragExtent : dragExtent);
@@ -47,9 +53,27 @@ void FineSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
     juce::Slider::mouseWheelMove (e, wheel);
 }
 
-Knob::Knob (TorvelAudioProcessor& processor, const juce::String& parameterId, Words labelWords,
+bool FineSlider::keyPressed (const juce::KeyPress& key)
+{
+    return onKey != nullptr && onKey (key);
+}
+
+void FineSlider::focusGained (FocusChangeType)
+{
+    if (auto* knob = getParentComponent())
+        knob->repaint();
+}
+
+void FineSlider::focusLost (FocusChangeType)
+{
+    if (auto* knob = getParentComponent())
+        knob->repaint();
+}
+
+Knob::Knob (TorvelAudioProcessor& p, const juce::String& parameterId, Words labelWords,
             ColourSource arcColourSource, ValueText text, Words hint)
-    : parameter (processor.parameters.getParameter (parameterId))
+    : processor (p)
+    , parameter (p.parameters.getParameter (parameterId))
     , label (labelWords)
     , arcColour (std::move (arcColourSource))
     , valueText (std::move (text))
@@ -68,7 +92,8 @@ Knob::Knob (TorvelAudioProcessor& processor, const juce::String& parameterId, Wo
 
     slider.onValueChange = [this] { repaint(); };
     slider.onDoubleClick = [this] { openEntry(); };
-    slider.onWheelBurst = [&processor] { processor.beginUndoStep(); };
+    slider.onWheelBurst = [this] { processor.beginUndoStep(); };
+    slider.onKey = [this] (const juce::KeyPress& key) { return handleKey (key); };
     slider.setTooltip (
         makeHint (juce::String::fromUTF8 (hint.es) + "\n" + juce::String::fromUTF8 (Vocabulary::gestureLine.es),
                   juce::String::fromUTF8 (hint.en) + "\n" + juce::String::fromUTF8 (Vocabulary::gestureLine.en)));
@@ -123,8 +148,57 @@ void Knob::commitEntry()
 
 void Knob::closeEntry()
 {
-    entry.setVisible (false);
-    repaint();
+    if (! entry.isVisible())
+        return;
+    const bool backToRotary = entryFromKeyboard && entry.hasKeyboardFocus (false);
+    entryFromKeyboard = false;
+    hideValueEntry (entry);
+    if (backToRotary)
+        slider.grabKeyboardFocus();
+    repaint(); // the value under the rotary shows again
+}
+
+bool Knob::handleKey (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+        return false;
+
+    if (key.isKeyCode (juce::KeyPress::returnKey))
+    {
+        openEntry();
+        entryFromKeyboard = true;
+        return true;
+    }
+
+    const double step = mods.isShiftDown() ? FineSlider::fineKeyStep : FineSlider::keyStep;
+    if (key.isKeyCode (juce::KeyPress::upKey) || key.isKeyCode (juce::KeyPress::rightKey))
+        stepBy (step);
+    else if (key.isKeyCode (juce::KeyPress::downKey) || key.isKeyCode (juce::KeyPress::leftKey))
+        stepBy (-step);
+    else
+        return false;
+    return true;
+}
+
+void Knob::stepBy (double proportion)
+{
+    // A run of key presses (held or repeated within a second) is one undo step.
+    const auto now = juce::Time::getMillisecondCounter();
+    if (now - lastKeyStepMs > 1000)
+        processor.beginUndoStep();
+    lastKeyStepMs = now;
+
+    const auto position = juce::jlimit (0.0, 1.0, slider.valueToProportionOfLength (slider.getValue()) + proportion);
+    if (parameter == nullptr)
+    {
+        slider.setValue (slider.proportionOfLengthToValue (position), juce::sendNotificationSync);
+        return;
+    }
+    // One host gesture per step, so that hosts recording automation take it.
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost ((float) position); // the slider's proportion is the parameter's
+    parameter->endChangeGesture();
 }
 
 void Knob::resized()
@@ -214,4 +288,8 @@ void Knob::paint (juce::Graphics& g)
     g.setColour (themeColour (Role::texto));
     g.drawLine ({ pointAt (centre, valueAngle, 0.25f * capR), pointAt (centre, valueAngle, 0.92f * capR) },
                 juce::jlimit (2.0f, 3.2f, 0.08f * r));
+
+    // The keyboard focus (it only arrives by Tab): a ring around the rotary.
+    if (slider.hasKeyboardFocus (false))
+        drawFocusRing (g, bounds.reduced (0.5f), bounds.getWidth() / 2.0f);
 }

@@ -16,19 +16,32 @@ class TorvelAudioProcessor;
 // A burst of wheel movement on one rotary is one undo step: onWheelBurst runs before the first
 // notch of a burst, that is when another rotary was wheeled last, a mouse button was pressed
 // since, or the wheel rested for wheelBurstGapMs.
+//
+// The keyboard reaches it only by Tab (a click leaves the focus where it is); its keys go to
+// onKey, and its knob shows the focus.
 class FineSlider : public juce::Slider
 {
 public:
     static constexpr int dragExtent = 250;
     static constexpr int fineDragExtent = 2500;
     static constexpr int wheelBurstGapMs = 500;
+    // An arrow key moves the normalised position by this much; with Shift ten times less,
+    // as the drag.
+    static constexpr double keyStep = 0.01;
+    static constexpr double fineKeyStep = 0.001;
+
+    FineSlider();
 
     std::function<void()> onDoubleClick;
     std::function<void()> onWheelBurst;
+    std::function<bool (const juce::KeyPress&)> onKey;
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
 };
 
 // A labelled rotary for one continuous parameter: its label in the interface language on top,
@@ -54,8 +67,9 @@ public:
     juce::TextEditor& getEntry() noexcept { return entry; }
     bool isBipolar() const noexcept { return bipolar; }
 
-    // Typed entry: opened by a double-click on the rotary, closed by Return (which sets a value
-    // that reads as one, as one host gesture), Escape or losing the focus.
+    // Typed entry: opened by a double-click on the rotary (or Return while it has the keyboard
+    // focus), closed by Return (which sets a value that reads as one, as one host gesture),
+    // Escape or losing the focus.
     void openEntry();
 
     void paint (juce::Graphics&) override;
@@ -69,10 +83,13 @@ public:
 private:
     void commitEntry();
     void closeEntry();
+    bool handleKey (const juce::KeyPress& key);
+    void stepBy (double proportion);
 
+    TorvelAudioProcessor& processor;
+    juce::RangedAudioParameter* parameter = nullptr;
     FineSlider slider;
     juce::TextEditor entry;
-    juce::RangedAudioParameter* parameter = nullptr;
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
     Words label;
     ColourSource arcColour;
@@ -82,6 +99,8 @@ private:
     bool active = true;
 
     int labelHeight = 0, valueHeight = 0;
+    bool entryFromKeyboard = false; // the entry goes back to the rotary when it closes
+    juce::uint32 lastKeyStepMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
 };

@@ -234,7 +234,7 @@ void SpectrumView::commitEntry()
 
 void SpectrumView::closeEntry()
 {
-    edgeEntry.setVisible (false);
+    hideValueEntry (edgeEntry);
     editEdge = -1;
     repaint();
 }

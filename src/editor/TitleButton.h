@@ -1,6 +1,7 @@
 #pragma once
 
 #include "look/ThemeState.h"
+#include "look/TorvelLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,6 +18,8 @@ public:
 
     void paintButton (juce::Graphics& g, bool isHighlighted, bool isDown) override
     {
+        if (hasKeyboardFocus (false))
+            drawFocusRing (g, getLocalBounds().toFloat(), 3.0f);
         if (! isDown && ! isHighlighted)
             return;
         g.setColour (themeColour (Role::texto).withAlpha ((juce::uint8) (isDown ? 20 : 10)));

@@ -24,6 +24,18 @@ TorvelAudioProcessorEditor::TorvelAudioProcessorEditor (TorvelAudioProcessor& p)
     }
 }
 
+TorvelAudioProcessorEditor::~TorvelAudioProcessorEditor()
+{
+    content.keyboardRouting.listenToHostWindow (nullptr);
+}
+
+void TorvelAudioProcessorEditor::parentHierarchyChanged()
+{
+    // The window at the top (inside a plug-in host the framework's own, which holds this one)
+    // gets the keys when nothing in here has the focus.
+    content.keyboardRouting.listenToHostWindow (getTopLevelComponent());
+}
+
 void TorvelAudioProcessorEditor::resized()
 {
     const float scale = (float) getWidth() / (float) TorvelContent::canvasWidth;

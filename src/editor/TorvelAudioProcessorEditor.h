@@ -13,8 +13,10 @@ public:
     static constexpr int minWidth = 750, minHeight = 504, maxWidth = 2000, maxHeight = 1344;
 
     explicit TorvelAudioProcessorEditor (TorvelAudioProcessor& processor);
+    ~TorvelAudioProcessorEditor() override;
 
     void resized() override;
+    void parentHierarchyChanged() override;
 
     TorvelContent& getContent() noexcept { return content; }
 

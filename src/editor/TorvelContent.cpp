@@ -6,6 +6,7 @@
 #include "editor/Formatting.h"
 #include "editor/ParameterAccess.h"
 #include "editor/ReplaceQuestion.h"
+#include "editor/ValueEntry.h"
 #include "editor/WindowMenus.h"
 #include "look/AboutPanel.h"
 #include "look/Emblem.h"
@@ -74,6 +75,7 @@ TorvelContent::TorvelContent (TorvelAudioProcessor& p)
     configureButtons();
 
     setWantsKeyboardFocus (true);
+    keyboardRouting.adoptControls();
     addMouseListener (this, true);
 
     refreshTheme(); // also builds the emblem
@@ -345,8 +347,14 @@ bool TorvelContent::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-void TorvelContent::mouseDown (const juce::MouseEvent&)
+void TorvelContent::mouseDown (const juce::MouseEvent& e)
 {
+    // A press anywhere else closes an open value entry, as the focus it takes would, also
+    // where the press takes no focus (buttons) or a host's window juggles it.
+    if (auto* entry = findOpenValueEntry (*this))
+        if (e.originalComponent != entry && ! entry->isParentOf (e.originalComponent) && entry->onEscapeKey)
+            entry->onEscapeKey();
+
     // Every press anywhere in the window starts an undo step of its own.
     processor.beginUndoStep();
 }

@@ -2,6 +2,7 @@
 
 #include "editor/BandPanel.h"
 #include "editor/Hints.h"
+#include "editor/KeyboardRouting.h"
 #include "editor/Knob.h"
 #include "editor/MeterBar.h"
 #include "editor/SpectrumAnalyser.h"
@@ -90,6 +91,7 @@ public:
     std::unique_ptr<juce::AlertWindow> folderPathWindow; // the path of a folder no browser could show
     std::int64_t appliedThemeGeneration = -1;
     int appliedLanguage = -1; // 1 English, 0 Spanish, as of the last refreshTheme
+    KeyboardRouting keyboardRouting { *this };
 
 private:
     void timerCallback() override;

@@ -12,6 +12,12 @@ juce::Font monoFont (float height)
     return juce::Font (juce::Font::getDefaultMonospacedFontName(), height, juce::Font::plain);
 }
 
+void drawFocusRing (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius)
+{
+    g.setColour (themeColour (Role::acento));
+    g.drawRoundedRectangle (area.reduced (0.75f), cornerRadius, 1.5f);
+}
+
 TorvelLookAndFeel::TorvelLookAndFeel() = default;
 
 void TorvelLookAndFeel::refreshColours()
@@ -70,6 +76,10 @@ void TorvelLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
         g.setColour (accent.withAlpha ((juce::uint8) 0x66));
         g.drawRoundedRectangle (1.5f, 1.5f, juce::jmax (0.0f, w - 3.0f), juce::jmax (0.0f, h - 3.0f), 5.0f, 1.0f);
     }
+
+    // Buttons take the keyboard focus only by Tab, and then show it.
+    if (button.hasKeyboardFocus (false))
+        drawFocusRing (g, button.getLocalBounds().toFloat(), 5.0f);
 }
 
 juce::Font TorvelLookAndFeel::getTextButtonFont (juce::TextButton& button, int)

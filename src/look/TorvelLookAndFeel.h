@@ -7,6 +7,9 @@
 juce::Font boldFont (float height);
 juce::Font monoFont (float height);
 
+// The keyboard focus marker: a 1.5 px outline in the theme's accent, as text fields show theirs.
+void drawFocusRing (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius);
+
 // The editor's drawing style: the framework's version-4 look with the buttons, tooltips and
 // menu font of our own, and the framework colour ids of menus, text fields and alert windows
 // taken from the current theme by refreshColours(). Buttons may carry a component property

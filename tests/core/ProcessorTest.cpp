@@ -117,3 +117,99 @@ TEST (ProcessorLatency, UnusableRatesAndBlockSizesAreReplaced)
     }
 }
 } // namespace
+
+namespace
+{
+// A host's own bypass without the bypass parameter (the LV2 enabled port): the LV2 instance
+// hands the framework no bypass parameter, so that the framework neither overwrites BYPASS
+// with the port on every block nor reports it to the host each time; while disabled the
+// output fades to the input at the same latency, and back when enabled again.
+TEST (ProcessorBypass, HostBypassOfTheLv2InstanceFadesToTheDelayedInput)
+{
+    using Wrapper = juce::AudioProcessor::WrapperType;
+    for (const auto wrapper : { Wrapper::wrapperType_VST3, Wrapper::wrapperType_LV2 })
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        ProcessorHarness h;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (Wrapper::wrapperType_Undefined);
+        SCOPED_TRACE (juce::AudioProcessor::getWrapperTypeDescription (wrapper));
+        if (wrapper != Wrapper::wrapperType_LV2)
+        {
+            EXPECT_EQ (h.processor().getBypassParameter(), h.processor().parameters.getParameter ("bypass"));
+            continue;
+        }
+        EXPECT_EQ (h.processor().getBypassParameter(), nullptr);
+
+        h.set ("calidad", 1.0f); // x2: 49 samples of latency
+        h.set ("mid_calor", 24.0f);
+        h.set ("mid_fundir", 100.0f);
+        h.prepare (48000.0, 512);
+        const int latency = h.processor().getLatencySamples();
+        ASSERT_EQ (latency, 49);
+
+        const int total = 48000 / 2;
+        const auto input = measure::sine<float> (2, total, 1000.0, 48000.0, 0.5);
+        auto output = input;
+        juce::MidiBuffer midi;
+        for (int start = 0; start < total; start += 512)
+        {
+            juce::AudioBuffer<float> view (output.getArrayOfWritePointers(), 2, start, std::min (512, total - start));
+            if (start < total / 2)
+                h.processor().processBlockBypassed (view, midi);
+            else
+                h.processor().processBlock (view, midi);
+        }
+
+        // Past the 10 ms fade and the latency: the input, delayed; the parameter untouched.
+        EXPECT_LT (measure::maxDifference (input, output, latency, 2048, total / 2), 1.0e-6);
+        EXPECT_FLOAT_EQ (rawValue (h.processor(), "bypass"), 0.0f);
+        // Enabled again: the processed signal comes back after its fade.
+        EXPECT_GT (measure::maxDifference (input, output, latency, total / 2 + 2048, total), 0.05);
+    }
+}
+} // namespace
+
+namespace
+{
+// The one program, "Default": an LV2 host lists it as a preset the user chooses, which loads
+// the default settings as Init does (bypass, quality and delta stay); a VST3 host may select
+// it at load, after restoring a project, which must change nothing.
+TEST (ProcessorPrograms, TheProgramLoadsTheDefaultsInLv2AndNothingInVst3)
+{
+    using Wrapper = juce::AudioProcessor::WrapperType;
+    struct Case
+    {
+        Wrapper wrapper;
+        const char* name;
+        bool loadsInit;
+    };
+    for (const auto& c : { Case { Wrapper::wrapperType_VST3, "VST3", false },
+                           Case { Wrapper::wrapperType_LV2, "LV2", true } })
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapper);
+        ProcessorHarness h;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (Wrapper::wrapperType_Undefined);
+        SCOPED_TRACE (c.name);
+        auto& p = h.processor();
+        ASSERT_EQ (p.getNumPrograms(), 1);
+        EXPECT_EQ (p.getProgramName (0), juce::String ("Default"));
+
+        const Settings session { { "mezcla", 40.0f }, { "lo_calor", 12.0f }, { "bypass", 1.0f },
+                                 { "calidad", 2.0f }, { "delta", 1.0f } };
+        for (const auto& [id, value] : session)
+            h.set (id, value);
+        p.setCurrentProgram (0);
+
+        for (const auto& [id, value] : session)
+        {
+            SCOPED_TRACE (id);
+            const bool belongsToTheSession = id == "bypass" || id == "calidad" || id == "delta";
+            const auto* parameter = p.parameters.getParameter (id);
+            const float expected = c.loadsInit && ! belongsToTheSession
+                                       ? parameter->convertFrom0to1 (parameter->getDefaultValue())
+                                       : value;
+            EXPECT_FLOAT_EQ (rawValue (p, id), expected);
+        }
+    }
+}
+} // namespace
