@@ -34,12 +34,28 @@ inline constexpr Steinberg::uint32 parentTrack = 1; // getReaperParent: the trac
 inline constexpr Steinberg::TUID embedInterfaceId = INLINE_UID (0x049BF9E7, 0xBC74EAD0, 0xC4101E86, 0x7F725981);
 inline constexpr Steinberg::TUID hostApplicationId = INLINE_UID (0x79655E36, 0x77EE4267, 0xA573FEF7, 0x4912C27C);
 
-// The bitmap REAPER hands to a paint: a C++ class with only virtual methods. Pixels are 32-bit
-// 0xAARRGGBB values; the row span counts pixels, not bytes.
+// The bitmap REAPER hands to a paint: a C++ class with only virtual methods, laid out by the
+// host's compiler. Pixels are 32-bit 0xAARRGGBB values; the row span counts pixels, not bytes.
 class EmbedBitmap
 {
 public:
+#if defined(_WIN32)
+    // Windows hosts are built with Microsoft's compiler, which gives the virtual destructor one
+    // slot of the method table where GCC (our MinGW build) gives it two: this placeholder takes
+    // that one slot so the methods below sit where the host put them. The plug-in never
+    // destroys a host's bitmap, so it never calls it.
+    virtual void* hostDeletingDestructor (unsigned int)
+    {
+        return this;
+    }
+
+protected:
+    ~EmbedBitmap() = default;
+
+public:
+#else
     virtual ~EmbedBitmap() = default;
+#endif
     virtual unsigned int* getBits() = 0;
     virtual int getWidth() = 0;
     virtual int getHeight() = 0;

@@ -2,15 +2,28 @@
 
 #include <pluginterfaces/vst/vstspeaker.h>
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <type_traits>
 
 namespace harness
 {
@@ -97,8 +110,25 @@ std::string toUtf8 (const Steinberg::Vst::TChar* text)
 
 Steinberg::IPluginFactory& pluginFactory()
 {
+    using GetFactory = Steinberg::IPluginFactory* (*) ();
     static Steinberg::IPluginFactory* factory = []
     {
+#if defined(_WIN32)
+        // The module file inside the bundle, as hosts load it on Windows.
+        const auto library = std::filesystem::path (TORVEL_VST3_BUNDLE).make_preferred();
+        auto* module = LoadLibraryW (library.wstring().c_str());
+        if (module == nullptr)
+            fatal ("cannot load " + library.string() + ": error " + std::to_string (GetLastError()));
+
+        // Windows modules are entered once before their factory is asked for.
+        using InitDll = bool (*)();
+        if (auto entry = reinterpret_cast<InitDll> (reinterpret_cast<void*> (GetProcAddress (module, "InitDll"))))
+            if (! entry())
+                fatal ("InitDll failed");
+
+        auto getFactory = reinterpret_cast<GetFactory> (
+            reinterpret_cast<void*> (GetProcAddress (module, "GetPluginFactory")));
+#else
         namespace fs = std::filesystem;
         std::string library;
         for (const auto& entry : fs::directory_iterator (fs::path (TORVEL_VST3_BUNDLE) / "Contents"))
@@ -117,8 +147,8 @@ Steinberg::IPluginFactory& pluginFactory()
             if (! entry (handle))
                 fatal ("ModuleEntry failed");
 
-        using GetFactory = Steinberg::IPluginFactory* (*) ();
         auto getFactory = reinterpret_cast<GetFactory> (dlsym (handle, "GetPluginFactory"));
+#endif
         if (getFactory == nullptr || getFactory() == nullptr)
             fatal ("no GetPluginFactory");
         return getFactory();
@@ -273,13 +303,85 @@ void ComponentHandler::releaseRestart()
 
 //==============================================================================
 TestBitmap::TestBitmap (int w, int h, int span, bool flipped, std::intptr_t scale, unsigned int fill)
-    : width (w)
+    : object { methodTable(), this }
+    , width (w)
     , height (h)
     , rowSpan (span > 0 ? span : w)
     , bottomUp (flipped)
     , advisoryScale (scale)
     , pixels ((size_t) std::max (0, rowSpan) * (size_t) std::max (0, h), fill)
 {
+    static_assert (std::is_standard_layout_v<Object> && offsetof (Object, methods) == 0);
+}
+
+const TestBitmap::Method* TestBitmap::methodTable()
+{
+    namespace slot = protocol::bitmapSlot;
+    // Entries past the end catch a caller that counts more slots than the host's compiler made.
+    constexpr int guardSlots = 8;
+
+    static const auto table = []
+    {
+        std::array<Method, slot::count + guardSlots> t {};
+        t.fill (reinterpret_cast<Method> (&strayCall)); // the destructor slots and the guards
+        t[slot::getBits] = reinterpret_cast<Method> (&bitsOf);
+        t[slot::getWidth] = reinterpret_cast<Method> (&widthOf);
+        t[slot::getHeight] = reinterpret_cast<Method> (&heightOf);
+        t[slot::getRowSpan] = reinterpret_cast<Method> (&rowSpanOf);
+        t[slot::isFlipped] = reinterpret_cast<Method> (&bottomUpOf);
+        t[slot::resize] = reinterpret_cast<Method> (&resizeOf);
+        t[slot::getDC] = reinterpret_cast<Method> (&deviceContextOf);
+        t[slot::extended] = reinterpret_cast<Method> (&extendedOf);
+        return t;
+    }();
+    return table.data();
+}
+
+unsigned int* TestBitmap::bitsOf (Object* self)
+{
+    auto& b = *self->owner;
+    return b.withoutMemory || b.pixels.empty() ? nullptr : b.pixels.data();
+}
+
+int TestBitmap::widthOf (Object* self)
+{
+    return self->owner->width;
+}
+
+int TestBitmap::heightOf (Object* self)
+{
+    return self->owner->height;
+}
+
+int TestBitmap::rowSpanOf (Object* self)
+{
+    return self->owner->rowSpan;
+}
+
+bool TestBitmap::bottomUpOf (Object* self)
+{
+    return self->owner->bottomUp;
+}
+
+bool TestBitmap::resizeOf (Object*, int, int)
+{
+    return false;
+}
+
+void* TestBitmap::deviceContextOf (Object*)
+{
+    return nullptr;
+}
+
+std::intptr_t TestBitmap::extendedOf (Object* self, int id, void*)
+{
+    return id == protocol::scaleQuery ? self->owner->advisoryScale : 0;
+}
+
+std::intptr_t TestBitmap::strayCall (Object* self)
+{
+    ++self->owner->stray;
+    return 0;
 }
 
 unsigned int TestBitmap::pixel (int x, int y) const
@@ -444,12 +546,13 @@ void PluginInstance::processSine (double frequency, double amplitude, double sec
     out.numChannels = 2;
     out.channelBuffers32 = outputs;
 
+    constexpr double pi = 3.14159265358979323846;
     const auto total = (long) std::lround (seconds * rate);
     for (long done = 0; done < total; done += block)
     {
         for (int i = 0; i < block; ++i)
             left[(size_t) i] = right[(size_t) i] =
-                (float) (amplitude * std::sin (2.0 * M_PI * frequency * (double) (done + i) / rate));
+                (float) (amplitude * std::sin (2.0 * pi * frequency * (double) (done + i) / rate));
 
         Steinberg::Vst::ProcessData data {};
         data.processMode = Steinberg::Vst::kRealtime;

@@ -119,34 +119,61 @@ private:
 };
 
 // REAPER's bitmap, our own: rows of 0xAARRGGBB pixels, a row span, top-down or bottom-up, and
-// the advisory scale behind Extended (0x2003).
-class TestBitmap : public protocol::Bitmap
+// the advisory scale behind its extension query (0x2003). The plug-in receives it as the host's
+// compiler builds it: an object whose first word points to a method table laid out by hand
+// (protocol::bitmapSlot), whose entries are plain functions taking the object first, as methods
+// take it on x86-64.
+class TestBitmap
 {
 public:
     TestBitmap (int width, int height, int rowSpan = 0, bool bottomUp = false, std::intptr_t advisoryScale = 256,
                 unsigned int fill = 0);
+    TestBitmap (const TestBitmap&) = delete;
+    TestBitmap& operator= (const TestBitmap&) = delete;
 
-    unsigned int* getBits() override { return withoutMemory || pixels.empty() ? nullptr : pixels.data(); }
-    int getWidth() override { return width; }
-    int getHeight() override { return height; }
-    int getRowSpan() override { return rowSpan; }
-    bool isFlipped() override { return bottomUp; }
-    bool resize (int, int) override { return false; }
-    void* getDC() override { return nullptr; }
-    std::intptr_t Extended (int id, void*) override { return id == protocol::scaleQuery ? advisoryScale : 0; }
+    // What REAPER passes as parameter 2 of a paint.
+    protocol::PtrInt handle() noexcept { return reinterpret_cast<protocol::PtrInt> (&object); }
+
+    int getWidth() const noexcept { return width; }
+    int getHeight() const noexcept { return height; }
 
     // The pixel at (x, y) of the picture, counted from its top row whatever the storage order.
     unsigned int pixel (int x, int y) const;
     // Memory as stored, padding included.
     const std::vector<unsigned int>& memory() const noexcept { return pixels; }
 
+    // Calls of a destructor slot, or of an entry past the end of the table: the plug-in must
+    // make none.
+    int strayCalls() const noexcept { return stray; }
+
     bool withoutMemory = false;
 
 private:
+    using Method = void (*)();
+
+    struct Object
+    {
+        const Method* methods; // first, where a compiler puts the table's address
+        TestBitmap* owner;
+    };
+
+    static const Method* methodTable();
+    static unsigned int* bitsOf (Object* self);
+    static int widthOf (Object* self);
+    static int heightOf (Object* self);
+    static int rowSpanOf (Object* self);
+    static bool bottomUpOf (Object* self);
+    static bool resizeOf (Object* self, int, int);
+    static void* deviceContextOf (Object* self);
+    static std::intptr_t extendedOf (Object* self, int id, void* data);
+    static std::intptr_t strayCall (Object* self);
+
+    Object object;
     int width, height, rowSpan;
     bool bottomUp;
     std::intptr_t advisoryScale;
     std::vector<unsigned int> pixels;
+    int stray = 0;
 };
 
 protocol::DrawRecord drawInfo (int width, int height, int flags = 0);

@@ -33,20 +33,27 @@ inline constexpr Steinberg::TUID embedIid = INLINE_UID (0x049BF9E7, 0xBC74EAD0, 
 // {79655E36-77EE-4267-A573-FEF74912C27C}
 inline constexpr Steinberg::TUID hostExtensionIid = INLINE_UID (0x79655E36, 0x77EE4267, 0xA573FEF7, 0x4912C27C);
 
-// A class with only virtual methods, in this order.
-class Bitmap
+// The bitmap is a C++ class with only virtual methods, the first a virtual destructor, built
+// by the host's compiler. Its method table is laid out here by hand, as that compiler lays it
+// out, rather than trusted to this program's compiler: Microsoft's compiler (REAPER for
+// Windows) gives the destructor one slot, GCC and Clang (REAPER for Linux and macOS) two.
+namespace bitmapSlot
 {
-public:
-    virtual ~Bitmap() = default;
-    virtual unsigned int* getBits() = 0;
-    virtual int getWidth() = 0;
-    virtual int getHeight() = 0;
-    virtual int getRowSpan() = 0;
-    virtual bool isFlipped() = 0;
-    virtual bool resize (int w, int h) = 0;
-    virtual void* getDC() = 0;
-    virtual std::intptr_t Extended (int id, void* data) = 0;
-};
+#if defined(_WIN32)
+inline constexpr int destructorSlots = 1;
+#else
+inline constexpr int destructorSlots = 2;
+#endif
+inline constexpr int getBits = destructorSlots;        // unsigned int* ()
+inline constexpr int getWidth = destructorSlots + 1;   // int ()
+inline constexpr int getHeight = destructorSlots + 2;  // int ()
+inline constexpr int getRowSpan = destructorSlots + 3; // int (), in pixels
+inline constexpr int isFlipped = destructorSlots + 4;  // bool (), rows stored bottom-up
+inline constexpr int resize = destructorSlots + 5;     // bool (int width, int height)
+inline constexpr int getDC = destructorSlots + 6;      // void* ()
+inline constexpr int extended = destructorSlots + 7;   // std::intptr_t (int id, void* data)
+inline constexpr int count = destructorSlots + 8;
+} // namespace bitmapSlot
 
 struct DrawRecord
 {

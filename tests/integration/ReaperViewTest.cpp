@@ -1,8 +1,8 @@
 // The compact view as REAPER uses it, through the built Torvel.vst3 and the harness's own
-// host: interface queries, the protocol messages, painting into REAPER's bitmaps, the mouse,
-// opening the plug-in's window, and the threads REAPER calls on under Linux.
+// host: interface queries, the protocol messages, the mouse, opening the plug-in's window, and
+// the threads REAPER calls on under Linux. Painting is in ReaperPaintTest.cpp.
 
-#include "ReaperHarness.h"
+#include "ReaperViewFixture.h"
 
 #include <pluginterfaces/vst/ivstunits.h>
 
@@ -17,33 +17,7 @@
 
 namespace
 {
-using harness::EditEvent;
-using harness::TestBitmap;
-namespace message = protocol;
-
-constexpr int width = 240, height = 64;
-
-// The factory theme, and the light family theme's background.
-constexpr unsigned int fondo = 0xff140b0d;
-constexpr unsigned int placa = 0xff2b181c;
-constexpr unsigned int secundario = 0xffb3263f; // the low band
-constexpr unsigned int claroFondo = 0xffdfe3df;
-const unsigned int trough = harness::liftTowardsWhite (placa, 0.9259259);
-
-// Where things are in a 240 × 64 slot: the knob (52 pixels at 7, 6), the middle of each bar
-// (8 × 38 at x 144, 178 and 212, from y 8), a spot of plain background.
-constexpr int knobX = 33, knobY = 32;
-constexpr int barX[3] = { 148, 182, 216 };
-constexpr int barY = 27;
-constexpr int backgroundX = 100, backgroundY = 56;
-constexpr int outsideX = 100, outsideY = 10;
-
-std::string hex (unsigned int argb)
-{
-    char text[16];
-    std::snprintf (text, sizeof (text), "%08x", argb);
-    return text;
-}
+using namespace reaperview;
 
 // "B", "P" and "E" for begin, perform and end, in order.
 std::string pattern (const std::vector<EditEvent>& events)
@@ -62,71 +36,6 @@ std::vector<double> performedValues (const std::vector<EditEvent>& events)
             values.push_back (e.value);
     return values;
 }
-
-class ReaperView : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        host.track.effects = { "VST3: Equaliser (Somebody)", "VST3: Torvel (Hornaviva)", "JS: utility/volume" };
-        instance = std::make_unique<harness::PluginInstance> (host, handler);
-        embed = instance->embeddedUI();
-        ASSERT_NE (embed, nullptr);
-        mixId = instance->parameterId ("Mezcla");
-    }
-
-    void TearDown() override
-    {
-        handler.releaseRestart();
-        instance.reset();
-    }
-
-    protocol::PtrInt send (int msg, void* parm2, void* parm3)
-    {
-        return ui.call ([&] { return embed->embed_message (msg, (protocol::PtrInt) parm2, (protocol::PtrInt) parm3); });
-    }
-
-    protocol::PtrInt paint (TestBitmap& bitmap, int flags = 0)
-    {
-        auto info = harness::drawInfo (bitmap.getWidth(), bitmap.getHeight(), flags);
-        return send (message::paint, &bitmap, &info);
-    }
-
-    protocol::PtrInt mouse (int msg, int x, int y, int wheel = 0)
-    {
-        auto info = harness::mouseAt (width, height, x, y, wheel);
-        return send (msg, nullptr, &info);
-    }
-
-    // A first paint, as REAPER makes before it sends mouse messages.
-    void paintOnce()
-    {
-        TestBitmap bitmap (width, height);
-        ASSERT_EQ (paint (bitmap), 1u);
-    }
-
-    std::vector<EditEvent> mixEvents() const
-    {
-        std::vector<EditEvent> result;
-        for (const auto& e : handler.events())
-            if (e.id == mixId)
-                result.push_back (e);
-        return result;
-    }
-
-    void setMix (double normalised)
-    {
-        instance->setParameter ("Mezcla", normalised);
-        handler.clear();
-    }
-
-    harness::HostContext host;
-    harness::ComponentHandler handler;
-    harness::UiThread ui;
-    std::unique_ptr<harness::PluginInstance> instance;
-    protocol::EmbedInterface* embed = nullptr;
-    Steinberg::Vst::ParamID mixId = 0;
-};
 
 //==============================================================================
 TEST_F (ReaperView, IsOfferedByTheEditControllerAndAnswersOnlyItsOwnId)
@@ -161,13 +70,13 @@ TEST_F (ReaperView, IsOfferedByTheEditControllerAndAnswersOnlyItsOwnId)
 
 TEST_F (ReaperView, AnswersTheProtocolMessages)
 {
-    EXPECT_EQ (send (message::supported, nullptr, nullptr), 1u);
-    EXPECT_EQ (send (message::begins, nullptr, nullptr), 0u);
-    EXPECT_EQ (send (message::ends, nullptr, nullptr), 0u);
+    EXPECT_EQ (send (message::supported, 0, nullptr), 1u);
+    EXPECT_EQ (send (message::begins, 0, nullptr), 0u);
+    EXPECT_EQ (send (message::ends, 0, nullptr), 0u);
 
     protocol::SizeHintRecord hints;
     std::memset (&hints, 0x5a, sizeof (hints));
-    EXPECT_EQ (send (message::sizeHints, nullptr, &hints), 1u);
+    EXPECT_EQ (send (message::sizeHints, 0, &hints), 1u);
     EXPECT_EQ (hints.preferredAspect, 0x30000);
     EXPECT_EQ (hints.minimumAspect, 0x8000);
     EXPECT_EQ (hints.minimumWidth, 40);
@@ -177,177 +86,16 @@ TEST_F (ReaperView, AnswersTheProtocolMessages)
     for (const int reserved : hints.reserved)
         EXPECT_EQ (reserved, 0x5a5a5a5a);
 
-    EXPECT_EQ (send (message::sizeHints, nullptr, nullptr), 0u);
+    EXPECT_EQ (send (message::sizeHints, 0, nullptr), 0u);
 
     // Cursor, right button and anything unknown: not handled.
     auto info = harness::mouseAt (width, height, knobX, knobY);
     for (const int other : { 0x0003, 0x0020, 0x0204, 0x0205, 0x7777 })
     {
         SCOPED_TRACE (other);
-        EXPECT_EQ (send (other, nullptr, &info), 0u);
+        EXPECT_EQ (send (other, 0, &info), 0u);
     }
     EXPECT_TRUE (handler.events().empty());
-}
-
-//==============================================================================
-TEST_F (ReaperView, PaintsInTheThemeColoursWithTheBandsActivity)
-{
-    TestBitmap bitmap (width, height);
-    ASSERT_EQ (paint (bitmap), 1u);
-    EXPECT_EQ (hex (bitmap.pixel (backgroundX, backgroundY)), hex (fondo));
-    EXPECT_EQ (hex (bitmap.pixel (knobX, knobY)), hex (placa)) << "the knob's cap";
-    for (const int x : barX)
-        EXPECT_EQ (hex (bitmap.pixel (x, barY)), hex (trough)) << "no audio, no activity";
-
-    // The low band driven hard and fed a loud 100 Hz tone; the others left at HEAT 0.
-    instance->setParameter ("Grave Calor", 1.0);
-    instance->startProcessing (48000.0, 512);
-    instance->processSine (100.0, 0.5, 0.5);
-
-    ASSERT_EQ (paint (bitmap), 1u);
-    EXPECT_EQ (hex (bitmap.pixel (barX[0], barY)), hex (secundario)) << "the low band's bar is lit";
-    EXPECT_EQ (hex (bitmap.pixel (barX[1], barY)), hex (trough));
-    EXPECT_EQ (hex (bitmap.pixel (barX[2], barY)), hex (trough));
-
-    instance->setParameter ("Bypass", 1.0);
-    ASSERT_EQ (paint (bitmap), 1u);
-    EXPECT_EQ (hex (bitmap.pixel (barX[0], barY)), hex (trough)) << "bypassed, nothing is coloured";
-}
-
-TEST_F (ReaperView, ABottomUpBitmapReceivesThePictureFlipped)
-{
-    TestBitmap topDown (width, height);
-    TestBitmap bottomUp (width, height, 0, true);
-    ASSERT_EQ (paint (topDown), 1u);
-    ASSERT_EQ (paint (bottomUp), 1u);
-
-    int different = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            different += bottomUp.memory()[(size_t) ((height - 1 - y) * width + x)]
-                         != topDown.memory()[(size_t) (y * width + x)];
-    EXPECT_EQ (different, 0);
-    EXPECT_NE (topDown.memory().front(), topDown.memory()[(size_t) (height / 2 * width + knobX)])
-        << "the picture is not uniform, so a missing flip would show";
-}
-
-TEST_F (ReaperView, AWiderRowSpanLeavesThePaddingUntouched)
-{
-    constexpr unsigned int marker = 0xdeadbeef;
-    constexpr int span = 256;
-    TestBitmap reference (width, height);
-    TestBitmap padded (width, height, span, false, 256, marker);
-    ASSERT_EQ (paint (reference), 1u);
-    ASSERT_EQ (paint (padded), 1u);
-
-    int wrongPicture = 0, touchedPadding = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < span; ++x)
-        {
-            const auto value = padded.memory()[(size_t) (y * span + x)];
-            if (x < width)
-                wrongPicture += value != reference.pixel (x, y);
-            else
-                touchedPadding += value != marker;
-        }
-    EXPECT_EQ (wrongPicture, 0);
-    EXPECT_EQ (touchedPadding, 0);
-}
-
-TEST_F (ReaperView, AdvisoryScaleDrawsAtOneToOneOrLarger)
-{
-    TestBitmap none (width, height, 0, false, 0);
-    TestBitmap unity (width, height, 0, false, 256);
-    ASSERT_EQ (paint (none), 1u);
-    ASSERT_EQ (paint (unity), 1u);
-    EXPECT_EQ (none.memory(), unity.memory()) << "0 and 256 both draw at 1:1";
-
-    // 384 = 1.5: a 360 × 96 bitmap shows the 240 × 64 view 1.5 times larger.
-    TestBitmap large (360, 96, 0, false, 384);
-    ASSERT_EQ (paint (large), 1u);
-
-    // The knob's centre lands at 1.5 times its place, and the cap is 1.5 times as wide: 15
-    // pixels right of the centre is cap at 1.5 but the background between cap and ring at 1:1.
-    EXPECT_EQ (hex (large.pixel (49, 48)), hex (placa));
-    EXPECT_EQ (hex (large.pixel (49 + 15, 48)), hex (placa));
-    EXPECT_EQ (hex (unity.pixel (knobX + 15, knobY)), hex (fondo));
-
-    // Everywhere the 1:1 picture is locally uniform, the large one has the same colour at the
-    // corresponding place.
-    int compared = 0, matching = 0;
-    for (int y = 1; y < height - 1; ++y)
-        for (int x = 1; x < width - 1; ++x)
-        {
-            const auto c = unity.pixel (x, y);
-            bool uniform = true;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    uniform = uniform && unity.pixel (x + dx, y + dy) == c;
-            if (! uniform)
-                continue;
-            ++compared;
-            matching += large.pixel ((int) (1.5 * x + 0.75), (int) (1.5 * y + 0.75)) == c;
-        }
-    EXPECT_GT (compared, width * height / 2);
-    EXPECT_GE (matching, compared * 99 / 100);
-}
-
-TEST_F (ReaperView, AnOptionalPaintRedrawsOnlyWhenThePictureChanged)
-{
-    constexpr unsigned int marker = 0x12345678;
-    const auto untouched = [] (const TestBitmap& b)
-    { return std::all_of (b.memory().begin(), b.memory().end(), [] (unsigned int p) { return p == marker; }); };
-
-    TestBitmap first (width, height);
-    ASSERT_EQ (paint (first), 1u);
-
-    TestBitmap bitmap (width, height, 0, false, 256, marker);
-    EXPECT_EQ (paint (bitmap, protocol::optionalPaint), 0u) << "nothing changed";
-    EXPECT_TRUE (untouched (bitmap));
-
-    EXPECT_EQ (paint (bitmap), 1u) << "a paint that is not optional always draws";
-    EXPECT_EQ (bitmap.memory(), first.memory());
-
-    setMix (0.5);
-    TestBitmap afterMix (width, height, 0, false, 256, marker);
-    EXPECT_EQ (paint (afterMix, protocol::optionalPaint), 1u) << "MIX changed";
-    EXPECT_FALSE (untouched (afterMix));
-    EXPECT_EQ (paint (afterMix, protocol::optionalPaint), 0u);
-
-    TestBitmap narrower (200, height, 0, false, 256, marker);
-    EXPECT_EQ (paint (narrower, protocol::optionalPaint), 1u) << "another size";
-
-    ASSERT_EQ (paint (afterMix), 1u);
-    ASSERT_EQ (mouse (message::buttonDown, knobX, knobY), protocol::handled);
-    EXPECT_EQ (paint (afterMix, protocol::optionalPaint), 1u) << "the knob is now held";
-    EXPECT_EQ (mouse (message::buttonUp, knobX, knobY), protocol::handled);
-}
-
-TEST_F (ReaperView, DrawsNothingWithoutABitmapARecordOrASize)
-{
-    constexpr unsigned int marker = 0x0badf00d;
-    struct Case
-    {
-        const char* name;
-        int w, h;
-        bool bitmap, record, memory;
-    };
-    const Case cases[] = {
-        { "no bitmap", width, height, false, true, true },       { "no record", width, height, true, false, true },
-        { "zero width", 0, height, true, true, true },           { "zero height", width, 0, true, true, true },
-        { "no pixel memory", width, height, true, true, false },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        TestBitmap bitmap (c.w, c.h, c.w > 0 ? 0 : width, false, 256, marker);
-        bitmap.withoutMemory = ! c.memory;
-        auto info = harness::drawInfo (c.w, c.h);
-        EXPECT_EQ (send (message::paint, c.bitmap ? &bitmap : nullptr, c.record ? &info : nullptr), 0u);
-        EXPECT_TRUE (
-            std::all_of (bitmap.memory().begin(), bitmap.memory().end(), [] (unsigned int p) { return p == marker; }));
-    }
 }
 
 //==============================================================================
@@ -405,7 +153,7 @@ TEST_F (ReaperView, PaintingAndEditsDoNotWaitForThePluginsMessageThread)
         {
             TestBitmap bitmap (width, height);
             auto info = harness::drawInfo (width, height);
-            painted = embed->embed_message (message::paint, (protocol::PtrInt) &bitmap, (protocol::PtrInt) &info);
+            painted = embed->embed_message (message::paint, bitmap.handle(), (protocol::PtrInt) &info);
 
             auto at = harness::mouseAt (width, height, knobX, knobY);
             embed->embed_message (message::buttonDown, 0, (protocol::PtrInt) &at);
@@ -434,7 +182,7 @@ TEST_F (ReaperView, GesturesReachTheHostWhicheverOrderItConnectedIn)
         {
             TestBitmap bitmap (width, height);
             auto info = harness::drawInfo (width, height);
-            lateEmbed->embed_message (message::paint, (protocol::PtrInt) &bitmap, (protocol::PtrInt) &info);
+            lateEmbed->embed_message (message::paint, bitmap.handle(), (protocol::PtrInt) &info);
             auto at = harness::mouseAt (width, height, knobX, knobY);
             lateEmbed->embed_message (message::doubleClick, 0, (protocol::PtrInt) &at);
         });
@@ -533,18 +281,18 @@ TEST_F (ReaperView, TheWheelStepsMixByOnePercentOrATenthWithShift)
 
 TEST_F (ReaperView, TheEndOfTheLastEmbeddingEndsADrag)
 {
-    send (message::begins, nullptr, nullptr);
-    send (message::begins, nullptr, nullptr); // track panel and mixer
+    send (message::begins, 0, nullptr);
+    send (message::begins, 0, nullptr); // track panel and mixer
     setMix (0.5);
     paintOnce();
 
     ASSERT_EQ (mouse (message::buttonDown, knobX, knobY), protocol::handled);
     mouse (message::mouseMove, knobX, knobY - 10);
 
-    send (message::ends, nullptr, nullptr);
+    send (message::ends, 0, nullptr);
     EXPECT_EQ (pattern (mixEvents()), "BP") << "one embedding is still open";
 
-    send (message::ends, nullptr, nullptr);
+    send (message::ends, 0, nullptr);
     EXPECT_EQ (pattern (mixEvents()), "BPE");
 
     EXPECT_EQ (mouse (message::mouseMove, knobX, knobY - 20), 0u) << "nothing is held any more";
@@ -605,7 +353,7 @@ TEST (ReaperViewWindow, AClickOutsideTheKnobOpensThisInstancesWindow)
             {
                 TestBitmap bitmap (width, height);
                 auto info = harness::drawInfo (width, height);
-                embed->embed_message (message::paint, (protocol::PtrInt) &bitmap, (protocol::PtrInt) &info);
+                embed->embed_message (message::paint, bitmap.handle(), (protocol::PtrInt) &info);
                 auto at = harness::mouseAt (width, height, outsideX, outsideY);
                 return embed->embed_message (message::buttonDown, 0, (protocol::PtrInt) &at);
             });
@@ -638,8 +386,7 @@ void paintFirstInTheSavedThemeAndExit()
         harness::PluginInstance instance (host, handler);
         TestBitmap bitmap (width, height);
         auto info = harness::drawInfo (width, height);
-        painted = instance.embeddedUI()->embed_message (message::paint, (protocol::PtrInt) &bitmap,
-                                                        (protocol::PtrInt) &info);
+        painted = instance.embeddedUI()->embed_message (message::paint, bitmap.handle(), (protocol::PtrInt) &info);
         background = bitmap.pixel (backgroundX, backgroundY);
     }
     std::error_code ignored;
