@@ -124,7 +124,7 @@ TEST_F (SnapshotTool, CropsAndOpensTypingBoxes)
         EXPECT_EQ (image.getHeight(), c.height);
     }
 
-    for (const juce::StringArray bad : { juce::StringArray { "--entry", "nope", "x.png" },
+    for (const juce::StringArray& bad : { juce::StringArray { "--entry", "nope", "x.png" },
                                          juce::StringArray { "--entry", "clip", "x.png" },
                                          juce::StringArray { "--crop", "0,0,1001,10", "x.png" },
                                          juce::StringArray { "--crop", "1,2,3", "x.png" } })
