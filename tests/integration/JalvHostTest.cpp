@@ -38,7 +38,7 @@ std::vector<double> reportedValues (const std::string& dump, const std::string& 
     return values;
 }
 
-bool near (double a, double b)
+bool closeTo (double a, double b)
 {
     return std::abs (a - b) <= 1e-3 * std::max (1.0, std::abs (b));
 }
@@ -126,7 +126,7 @@ struct JalvSession
             [&]
             {
                 const auto values = reported (id);
-                return ! values.empty() && near (values.back(), value);
+                return ! values.empty() && closeTo (values.back(), value);
             },
             20s);
     }
@@ -262,7 +262,7 @@ TEST_F (JalvHost, BypassIsReportedOnlyWhenItChanges)
     std::this_thread::sleep_for (1s);
     const auto values = s.reported ("bypass");
     EXPECT_EQ (values.size(), before + 1);
-    EXPECT_TRUE (near (values.back(), 1.0)) << "BYPASS was set back";
+    EXPECT_TRUE (closeTo (values.back(), 1.0)) << "BYPASS was set back";
 
     s.click (canvas::bypassButton);
     EXPECT_TRUE (s.waitForReport ("bypass", 0.0));
@@ -300,8 +300,8 @@ TEST_F (JalvHost, EscapeAndAClickElsewhereCloseTheFieldWithoutSetting)
     ASSERT_TRUE (s.waitForReport ("mezcla", 23.0));
     for (const double v : s.reported ("mezcla"))
     {
-        EXPECT_FALSE (near (v, 55.0));
-        EXPECT_FALSE (near (v, 66.0));
+        EXPECT_FALSE (closeTo (v, 55.0));
+        EXPECT_FALSE (closeTo (v, 66.0));
     }
 }
 } // namespace
