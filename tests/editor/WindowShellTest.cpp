@@ -410,14 +410,14 @@ TEST_F (Window, AReopenedWindowShowsNothingOfWhatPlayedWhileItWasClosed)
     audio.waitForBlocks (30);
     c.tick();
     const auto& points = c.analyser.getPoints();
-    const auto near = [&] (double hz)
+    const auto levelNear = [&] (double hz)
     {
         return std::min_element (points.begin(), points.end(), [hz] (const auto& a, const auto& b)
                                  { return std::abs (std::log (a.centreHz / hz)) < std::abs (std::log (b.centreHz / hz)); })
             ->levelDb;
     };
-    EXPECT_GT (near (1000.0), -70.0) << "the quiet tone playing now shows";
-    EXPECT_LT (near (5000.0), -90.0) << "the burst does not";
+    EXPECT_GT (levelNear (1000.0), -70.0) << "the quiet tone playing now shows";
+    EXPECT_LT (levelNear (5000.0), -90.0) << "the burst does not";
 }
 
 // A small component on top of a window that counts how often the window paints it.
