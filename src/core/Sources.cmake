@@ -1,4 +1,5 @@
 target_sources(Torvel PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/FactoryPresets.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Parameters.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Presets.cpp
@@ -7,3 +8,11 @@ target_sources(Torvel PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TorvelAudioProcessor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UserSettings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XmlGate.cpp)
+
+# The factory presets' table, compiled in as FactoryPresetData::presets_fabrica_xml.
+juce_add_binary_data(TorvelFactoryPresets
+    HEADER_NAME FactoryPresetData.h
+    NAMESPACE FactoryPresetData
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/../../resources/presets_fabrica.xml)
+set_target_properties(TorvelFactoryPresets PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_link_libraries(Torvel PRIVATE TorvelFactoryPresets)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/BandPanel.h"
+#include "editor/HintedMenuItem.h"
 #include "editor/Hints.h"
 #include "editor/Knob.h"
 #include "editor/MeterBar.h"
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<ButtonAttachment> clipAttachment, deltaAttachment, matchAttachment, bypassAttachment;
     std::unique_ptr<SystemDialogs> dialogs = std::make_unique<SystemDialogs>();
     double analyserRate = 0.0;
+    std::unique_ptr<HintedMenuItem::Tips> menuTips; // while the presets menu is open
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvelContent)
 };
