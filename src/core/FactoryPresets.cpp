@@ -63,11 +63,28 @@ FactoryBank FactoryBank::fromXml (const char* text, size_t numBytes)
     return bank;
 }
 
+namespace
+{
+// A name as it is compared when looked up: lower case and without the accents of Spanish, so
+// that "bajo para moviles" typed on a command line finds "Bajo para móviles".
+juce::String lookupForm (const juce::String& name)
+{
+    static const juce::String accented = juce::String::fromUTF8 (u8"áéíóúüñÁÉÍÓÚÜÑ"), plain = "aeiouunAEIOUUN";
+    juce::String folded;
+    for (const auto c : name.trim())
+    {
+        const int at = accented.indexOfChar (c);
+        folded += at >= 0 ? plain[at] : c;
+    }
+    return folded.toLowerCase();
+}
+} // namespace
+
 const FactoryPreset* FactoryBank::find (const juce::String& name) const
 {
-    const auto wanted = name.trim();
+    const auto wanted = lookupForm (name);
     for (const auto& p : presetList)
-        if (p.nameEn.equalsIgnoreCase (wanted) || p.nameEs.equalsIgnoreCase (wanted))
+        if (lookupForm (p.nameEn) == wanted || lookupForm (p.nameEs) == wanted)
             return &p;
     return nullptr;
 }

@@ -43,7 +43,8 @@ public:
     const std::vector<FactoryGroup>& groups() const noexcept { return groupList; }
     const std::vector<FactoryPreset>& presets() const noexcept { return presetList; }
 
-    // The preset called so in either language (ignoring case and surrounding blanks), or nullptr.
+    // The preset called so in either language (ignoring case, the accents of Spanish and
+    // surrounding blanks), or nullptr.
     const FactoryPreset* find (const juce::String& name) const;
 
 private:

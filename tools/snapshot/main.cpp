@@ -14,6 +14,7 @@
 #include "editor/TorvelAudioProcessorEditor.h"
 #include "look/ThemeEditor.h"
 #include "look/ThemeState.h"
+#include "support/VirtualDisplay.h"
 
 #include <juce_events/juce_events.h>
 
@@ -232,6 +233,7 @@ std::optional<juce::Image> withPresetsMenu (TorvelAudioProcessorEditor& editor, 
     editor.addToDesktop (0);
     editor.setTopLeftPosition (40, 40);
     editor.setVisible (true);
+    editor.toFront (true); // a menu closes at once when no window of the process has the focus
     runMessagesFor (100);
 
     auto& content = editor.getContent();
@@ -288,6 +290,7 @@ std::optional<juce::Image> withPresetsMenu (TorvelAudioProcessorEditor& editor, 
     {
         juce::Graphics::ScopedSaveState state (g);
         g.setOrigin (tipBounds.getPosition() - area.getPosition());
+        g.reduceClipRegion (tipBounds.withZeroOrigin());
         lookAndFeel.drawTooltip (g, hint, tipBounds.getWidth(), tipBounds.getHeight());
     }
 
@@ -335,6 +338,8 @@ int main (int argc, char** argv)
     }
 
     ScratchHome home;
+    if (options->presetsMenu)
+        prepareVirtualDisplay();
     juce::ScopedJuceInitialiser_GUI runtime;
     UserSettings::setEnglish (options->english);
     if (! home.chooseTheme (options->theme, error))
