@@ -244,11 +244,12 @@ std::optional<juce::Image> withPresetsMenu (TorvelAudioProcessorEditor& editor, 
         return error = "the presets menu did not open", std::nullopt;
 
     juce::String hint;
-    juce::Rectangle<int> highlighted;
     if (group.isNotEmpty())
     {
+        // Highlighted and opened, as when the pointer has moved onto the group.
         auto* item = menuItem (*menus.back(), group);
-        if (item == nullptr || item->getActions().invoke (juce::AccessibilityActionType::showMenu) == false)
+        if (item == nullptr || ! item->getActions().invoke (juce::AccessibilityActionType::focus)
+            || ! item->getActions().invoke (juce::AccessibilityActionType::showMenu))
             return error = "no group " + group + " in the presets menu", std::nullopt;
         runMessagesFor (200);
         menus = openMenuWindows();
@@ -257,10 +258,7 @@ std::optional<juce::Image> withPresetsMenu (TorvelAudioProcessorEditor& editor, 
         for (auto* item : menus.back()->getChildren())
             for (auto* inner : item->getChildren())
                 if (auto* preset = dynamic_cast<HintedMenuItem*> (inner); preset != nullptr && hint.isEmpty())
-                {
                     hint = preset->getTooltip();
-                    highlighted = preset->getScreenBounds();
-                }
     }
 
     auto area = editor.getScreenBounds();
@@ -271,8 +269,9 @@ std::optional<juce::Image> withPresetsMenu (TorvelAudioProcessorEditor& editor, 
     juce::Rectangle<int> tipBounds;
     if (hint.isNotEmpty())
     {
-        tipBounds = lookAndFeel.getTooltipBounds (hint, { highlighted.getX() + 24, highlighted.getBottom() + 4 },
-                                                  area.expanded (400));
+        // Below the submenu, where it hides none of its items.
+        const auto submenu = menus.back()->getScreenBounds();
+        tipBounds = lookAndFeel.getTooltipBounds (hint, { submenu.getX(), submenu.getBottom() + 4 }, area.expanded (400));
         area = area.getUnion (tipBounds);
     }
 
