@@ -116,4 +116,51 @@ TEST_F (SnapshotTool, BadArgumentsExitTwo)
         EXPECT_TRUE (run.output.contains ("torvel-snapshot")) << run.output;
     }
 }
+
+TEST_F (SnapshotTool, HelpIsNoError)
+{
+    for (const char* flag : { "--help", "-h" })
+    {
+        const auto run = snapshot ({ flag });
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.startsWith ("usage: torvel-snapshot")) << run.output;
+        EXPECT_FALSE (run.output.contains ("unknown option"));
+    }
+}
+
+// A part of the window, with a knob's or an edge's typing box open.
+TEST_F (SnapshotTool, CropsAndOpensTypingBoxes)
+{
+    struct Case
+    {
+        juce::StringArray args;
+        int width, height;
+    };
+    const Case cases[] = {
+        { { "--crop", "14,52,972,256" }, 972, 256 },
+        { { "--scale", "2", "--crop", "746,318,240,308", "--entry", "techo" }, 480, 616 },
+        { { "--entry", "mid_to", "--crop", "0,0,1000,100" }, 1000, 100 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        const auto file = png ("part.png");
+        auto args = c.args;
+        args.add (file.getFullPathName());
+        const auto run = snapshot (args);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto image = juce::ImageFileFormat::loadFrom (file);
+        EXPECT_EQ (image.getWidth(), c.width);
+        EXPECT_EQ (image.getHeight(), c.height);
+    }
+
+    for (const juce::StringArray bad : { juce::StringArray { "--entry", "nope", "x.png" },
+                                         juce::StringArray { "--entry", "clip", "x.png" },
+                                         juce::StringArray { "--crop", "0,0,1001,10", "x.png" },
+                                         juce::StringArray { "--crop", "1,2,3", "x.png" } })
+    {
+        SCOPED_TRACE (bad.joinIntoString (" "));
+        EXPECT_EQ (snapshot (bad).exitCode, 2);
+    }
+}
 } // namespace

@@ -8,6 +8,7 @@
 #include "RenderOptions.h"
 
 #include "core/FactoryPresets.h"
+#include "core/Parameters.h"
 #include "core/TorvelAudioProcessor.h"
 #include "core/UserSettings.h"
 #include "editor/HintedMenuItem.h"
@@ -37,20 +38,44 @@ struct SnapshotOptions
     bool english = true;
     int scale = 1;
     bool themeEditor = false; // also the theme editor, where its window opens beside the plug-in window
-    bool presetsMenu = false;    // also the presets menu, open on the desktop
-    juce::String menuGroup;      // ... with this group's submenu open
+    bool presetsMenu = false;       // also the presets menu, open on the desktop
+    juce::String menuGroup;         // ... with this group's submenu open
+    bool showHelp = false;
     std::vector<SettingStep> steps; // --preset and --set, in command-line order
+    juce::String entryId;           // the knob or band edge whose typing box is open
+    juce::Rectangle<int> crop;      // a part of the canvas; empty: all of it
     juce::String outputPath;
 };
 
 const char* const usage =
     "usage: torvel-snapshot [--theme factory|familia:ID|FILE.hvtema] [--lang en|es] "
-    "[--scale 1|2] [--preset factory:NAME|FILE.tvpreset] [--set ID=VALUE ...] [--theme-editor] "
-    "[--presets-menu [GROUP]] OUTPUT.png\n"
+    "[--scale 1|2] [--preset factory:NAME|FILE.tvpreset] [--set ID=VALUE ...] [--entry ID] [--crop X,Y,W,H] "
+    "[--theme-editor] [--presets-menu [GROUP]] OUTPUT.png\n"
     "  --preset         load a factory preset (either language's name) or a preset file, as the window does\n"
+    "  --entry ID       open the typing box of the knob or band edge of parameter ID\n"
+    "  --crop X,Y,W,H   only this part of the 1000 x 672 window (before scaling)\n"
     "  --theme-editor   show the theme editor where its window opens, beside the plug-in window\n"
     "  --presets-menu   show the presets menu open, with GROUP's submenu and its first preset's hint\n"
     "                   (needs a display large enough for the window and the menu)\n";
+
+std::optional<juce::Rectangle<int>> parseCrop (const juce::String& text)
+{
+    juce::StringArray parts;
+    parts.addTokens (text, ",", {});
+    if (parts.size() != 4)
+        return std::nullopt;
+    int v[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        if (parts[i].trim().isEmpty() || ! parts[i].trim().containsOnly ("0123456789"))
+            return std::nullopt;
+        v[i] = parts[i].trim().getIntValue();
+    }
+    const juce::Rectangle<int> area (v[0], v[1], v[2], v[3]);
+    if (area.isEmpty() || ! juce::Rectangle<int> (TorvelContent::canvasWidth, TorvelContent::canvasHeight).contains (area))
+        return std::nullopt;
+    return area;
+}
 
 std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::String& error)
 {
@@ -60,7 +85,9 @@ std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::Strin
         const auto& arg = args[i];
         const auto value = [&]() -> juce::String { return i + 1 < args.size() ? args[++i] : juce::String(); };
 
-        if (arg == "--theme")
+        if (arg == "--help" || arg == "-h")
+            o.showHelp = true;
+        else if (arg == "--theme")
             o.theme = value();
         else if (arg == "--lang")
         {
@@ -91,6 +118,19 @@ std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::Strin
                 return std::nullopt;
             o.steps.push_back (*step);
         }
+        else if (arg == "--entry")
+        {
+            o.entryId = value();
+            if (findParameterDefinition (o.entryId) == nullptr)
+                return error = "--entry takes a parameter ID", std::nullopt;
+        }
+        else if (arg == "--crop")
+        {
+            const auto crop = parseCrop (value());
+            if (! crop)
+                return error = "--crop takes X,Y,W,H inside the 1000 x 672 window", std::nullopt;
+            o.crop = *crop;
+        }
         else if (arg == "--set")
         {
             const auto setting = parseSetting (value(), error);
@@ -105,7 +145,7 @@ std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::Strin
         else
             return error = "only one OUTPUT.png", std::nullopt;
     }
-    if (o.outputPath.isEmpty())
+    if (o.outputPath.isEmpty() && ! o.showHelp)
         return error = "no OUTPUT.png given", std::nullopt;
     return o;
 }
@@ -320,6 +360,32 @@ juce::Image withThemeEditor (const juce::Image& window, int scale)
     g.drawImageAt (panel, area.getX(), area.getY());
     return result;
 }
+// Opens the typing box of the knob or band edge that edits a parameter, as a double-click would.
+bool openEntry (TorvelContent& content, const juce::String& id)
+{
+    std::vector<Knob*> knobs { &content.inputKnob,    &content.mixKnob,     &content.outputKnob,
+                               &content.hardnessKnob, &content.ceilingKnob, &content.liftKnob };
+    for (auto& panel : content.bandPanels)
+        for (auto* knob : panel->knobs())
+            knobs.push_back (knob);
+    for (auto* knob : knobs)
+        if (knob->getParameter() != nullptr && knob->getParameter()->paramID == id)
+        {
+            knob->openEntry();
+            return true;
+        }
+
+    const char* const edges[] = { ParamIDs::xlow, ParamIDs::midFrom, ParamIDs::midTo, ParamIDs::xhigh, ParamIDs::hiTo };
+    auto& view = content.spectrumView;
+    for (int edge = 0; edge < 5; ++edge)
+        if (id == edges[edge])
+        {
+            // Where a double-click on its line lands: a joined pair opens as one.
+            view.openEdgeEntry (view.edgeAt (view.plotX (resolvedEdges (content.processor)[(size_t) edge]), false));
+            return true;
+        }
+    return false;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -334,6 +400,11 @@ int main (int argc, char** argv)
     {
         std::cerr << "torvel-snapshot: " << error << "\n" << usage;
         return exitBadInput;
+    }
+    if (options->showHelp)
+    {
+        std::cout << usage;
+        return 0;
     }
 
     ScratchHome home;
@@ -358,6 +429,12 @@ int main (int argc, char** argv)
     feedDemo (processor, editor->getContent());
     editor->setSize (TorvelContent::canvasWidth * options->scale, TorvelContent::canvasHeight * options->scale);
 
+    if (options->entryId.isNotEmpty() && ! openEntry (editor->getContent(), options->entryId))
+    {
+        std::cerr << "torvel-snapshot: " << options->entryId << " has no knob or band edge to type into\n";
+        return exitBadInput;
+    }
+
     auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     if (options->presetsMenu)
     {
@@ -371,6 +448,8 @@ int main (int argc, char** argv)
     }
     if (options->themeEditor)
         image = withThemeEditor (image, options->scale);
+    if (! options->crop.isEmpty())
+        image = image.getClippedImage (options->crop * options->scale).createCopy();
     const juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile (options->outputPath);
     output.deleteFile();
     juce::FileOutputStream stream (output);
