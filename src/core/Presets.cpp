@@ -58,27 +58,79 @@ juce::File proposedSaveFile (const juce::File& folder, const juce::String& prese
 }
 } // namespace Presets
 
-PresetMenu::PresetMenu (bool english, const juce::File& folder)
-    : presetFiles (Presets::listPresets (folder))
+PresetMenu::Entry PresetMenu::Entry::item (int id, const juce::String& text, bool enabled, const juce::String& hint)
 {
-    using Kind = Entry::Kind;
-    const auto text = [english] (const char* en, const char* es)
+    Entry e;
+    e.id = id;
+    e.text = text;
+    e.enabled = enabled;
+    e.hint = hint;
+    return e;
+}
+
+PresetMenu::Entry PresetMenu::Entry::separator()
+{
+    Entry e;
+    e.kind = Kind::separator;
+    e.enabled = false;
+    return e;
+}
+
+PresetMenu::Entry PresetMenu::Entry::header (const juce::String& text)
+{
+    Entry e;
+    e.kind = Kind::header;
+    e.text = text;
+    e.enabled = false;
+    return e;
+}
+
+PresetMenu::Entry PresetMenu::Entry::submenu (const juce::String& text, std::vector<Entry> children)
+{
+    Entry e;
+    e.kind = Kind::submenu;
+    e.text = text;
+    e.children = std::move (children);
+    return e;
+}
+
+PresetMenu::PresetMenu (bool inEnglish, const juce::File& folder, const FactoryBank& factory)
+    : english (inEnglish)
+    , factoryBank (factory)
+    , presetFiles (Presets::listPresets (folder))
+{
+    const auto text = [this] (const char* en, const char* es)
     { return english ? juce::String::fromUTF8 (en) : juce::String::fromUTF8 (es); };
 
-    items.push_back ({ Kind::item, initItem, text ("Init (default settings)", "Init (valores por defecto)"), true });
-    items.push_back ({ Kind::separator, 0, {}, false });
-    items.push_back ({ Kind::header, 0, text ("My presets", "Mis presets"), false });
+    items.push_back (Entry::item (initItem, text ("Init (default settings)", "Init (valores por defecto)")));
+    items.push_back (Entry::separator());
+
+    if (! factory.presets().empty())
+    {
+        items.push_back (Entry::header (text ("Factory presets", u8"Presets de fábrica")));
+        for (size_t g = 0; g < factory.groups().size(); ++g)
+        {
+            std::vector<Entry> presets;
+            for (size_t i = 0; i < factory.presets().size(); ++i)
+                if (const auto& preset = factory.presets()[i]; preset.group == (int) g)
+                    presets.push_back (
+                        Entry::item (firstFactoryItem + (int) i, preset.name (english), true, preset.hint (english)));
+            items.push_back (Entry::submenu (factory.groups()[g].name (english), std::move (presets)));
+        }
+        items.push_back (Entry::separator());
+    }
+
+    items.push_back (Entry::header (text ("My presets", "Mis presets")));
 
     if (presetFiles.isEmpty())
-        items.push_back ({ Kind::item, noneYetItem, text ("(none yet)", "(todavía no hay ninguno)"), false });
+        items.push_back (Entry::item (noneYetItem, text ("(none yet)", u8"(todavía no hay ninguno)"), false));
 
     for (int i = 0; i < presetFiles.size(); ++i)
-        items.push_back ({ Kind::item, firstPresetItem + i, Presets::presetNameOf (presetFiles[i]), true });
+        items.push_back (Entry::item (firstPresetItem + i, Presets::presetNameOf (presetFiles[i])));
 
-    items.push_back ({ Kind::separator, 0, {}, false });
-    items.push_back ({ Kind::item, saveItem, text ("Save preset...", "Guardar preset..."), true });
-    items.push_back (
-        { Kind::item, openFolderItem, text ("Open the presets folder", "Abrir la carpeta de presets"), true });
+    items.push_back (Entry::separator());
+    items.push_back (Entry::item (saveItem, text ("Save preset...", "Guardar preset...")));
+    items.push_back (Entry::item (openFolderItem, text ("Open the presets folder", "Abrir la carpeta de presets")));
 }
 
 PresetMenu::Action PresetMenu::actionFor (int itemId) const
@@ -86,29 +138,57 @@ PresetMenu::Action PresetMenu::actionFor (int itemId) const
     using Kind = Action::Kind;
     switch (itemId)
     {
-        case initItem: return { Kind::init, {} };
-        case saveItem: return { Kind::save, {} };
-        case openFolderItem: return { Kind::openFolder, {} };
+        case initItem: return Action (Kind::init);
+        case saveItem: return Action (Kind::save);
+        case openFolderItem: return Action (Kind::openFolder);
         default: break;
     }
 
-    const int index = itemId - firstPresetItem;
-    if (itemId >= firstPresetItem && index < presetFiles.size())
-        return { Kind::load, presetFiles[index] };
+    if (itemId >= firstPresetItem)
+    {
+        if (const int index = itemId - firstPresetItem; index < presetFiles.size())
+            return Action (Kind::load, presetFiles[index]);
+    }
+    else if (itemId >= firstFactoryItem)
+    {
+        if (const auto index = (size_t) (itemId - firstFactoryItem); index < factoryBank.presets().size())
+        {
+            const auto& preset = factoryBank.presets()[index];
+            return Action (Kind::loadFactory, {}, &preset, preset.name (english));
+        }
+    }
     return {};
 }
 
-juce::PopupMenu PresetMenu::toPopupMenu() const
+namespace
 {
+juce::PopupMenu buildMenu (const std::vector<PresetMenu::Entry>& entries, const PresetMenu::HintedItemFactory& hinted)
+{
+    using Kind = PresetMenu::Entry::Kind;
     juce::PopupMenu menu;
-    for (const auto& e : items)
+    for (const auto& e : entries)
     {
         switch (e.kind)
         {
-            case Entry::Kind::separator: menu.addSeparator(); break;
-            case Entry::Kind::header: menu.addSectionHeader (e.text); break;
-            case Entry::Kind::item: menu.addItem (e.id, e.text, e.enabled); break;
+            case Kind::separator: menu.addSeparator(); break;
+            case Kind::header: menu.addSectionHeader (e.text); break;
+            case Kind::submenu: menu.addSubMenu (e.text, buildMenu (e.children, hinted), e.enabled); break;
+            case Kind::item:
+            {
+                juce::PopupMenu::Item item (e.text);
+                item.setID (e.id).setEnabled (e.enabled);
+                if (e.hint.isNotEmpty() && hinted)
+                    item.setCustomComponent (hinted (e));
+                menu.addItem (std::move (item));
+                break;
+            }
         }
     }
     return menu;
+}
+} // namespace
+
+juce::PopupMenu PresetMenu::toPopupMenu (const HintedItemFactory& hintedItem) const
+{
+    return buildMenu (items, hintedItem);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/FactoryPresets.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 // Preset files: one XML state per file, `<documents>/Hornaviva/Torvel/Presets/<name>.tvpreset`.
@@ -31,8 +34,9 @@ juce::File withPresetExtension (const juce::File& chosen);
 juce::File proposedSaveFile (const juce::File& folder, const juce::String& presetName);
 } // namespace Presets
 
-// The presets button's menu, built anew on every click; the result refers to the preset list
-// taken when it was built.
+// The presets button's menu, built anew on every click: Init, the factory presets in one
+// submenu per group, the user's presets, save and the folder. The result refers to the preset
+// list taken when it was built.
 class PresetMenu
 {
 public:
@@ -42,6 +46,7 @@ public:
         noneYetItem = 2,
         saveItem = 3,
         openFolderItem = 4,
+        firstFactoryItem = 100, // up to FactoryBank::maxPresets, below the user's presets
         firstPresetItem = 1000
     };
 
@@ -51,12 +56,20 @@ public:
         {
             item,
             separator,
-            header
+            header,
+            submenu
         };
         Kind kind = Kind::item;
         int id = 0;
         juce::String text;
         bool enabled = true;
+        juce::String hint;           // shown when the pointer rests on the item
+        std::vector<Entry> children; // a submenu's items
+
+        static Entry item (int id, const juce::String& text, bool enabled = true, const juce::String& hint = {});
+        static Entry separator();
+        static Entry header (const juce::String& text);
+        static Entry submenu (const juce::String& text, std::vector<Entry> children);
     };
 
     struct Action
@@ -66,22 +79,41 @@ public:
             none,
             init,
             load,
+            loadFactory,
             save,
             openFolder
         };
         Kind kind = Kind::none;
-        juce::File file; // the preset to load
+        juce::File file;                        // the preset file to load
+        const FactoryPreset* factory = nullptr; // or the factory preset ...
+        juce::String name;                      // ... under its name in the menu's language
+
+        Action() = default;
+        explicit Action (Kind k, const juce::File& f = {}, const FactoryPreset* p = nullptr, const juce::String& n = {})
+            : kind (k)
+            , file (f)
+            , factory (p)
+            , name (n)
+        {
+        }
     };
 
-    PresetMenu (bool english, const juce::File& folder);
+    PresetMenu (bool english, const juce::File& folder, const FactoryBank& factory = factoryPresets());
 
     const std::vector<Entry>& entries() const noexcept { return items; }
     const juce::Array<juce::File>& presets() const noexcept { return presetFiles; }
 
     Action actionFor (int itemId) const;
-    juce::PopupMenu toPopupMenu() const;
+
+    // The menu to show; `hintedItem` makes the component of an item that carries a hint (the
+    // framework's menu items have none), or leaves the hint out when it is not given.
+    using HintedItemFactory =
+        std::function<juce::ReferenceCountedObjectPtr<juce::PopupMenu::CustomComponent> (const Entry&)>;
+    juce::PopupMenu toPopupMenu (const HintedItemFactory& hintedItem = {}) const;
 
 private:
+    bool english;
+    const FactoryBank& factoryBank;
     std::vector<Entry> items;
     juce::Array<juce::File> presetFiles;
 };

@@ -252,10 +252,15 @@ bool TorvelAudioProcessor::loadPreset (const juce::File& file)
     if (! tree.isValid())
         return false;
 
-    const juce::ScopedLock lock (stateMutex);
-    applyPresetValues (migrateState (tree));
-    setPresetName (Presets::presetNameOf (file));
+    loadPresetState (tree, Presets::presetNameOf (file));
     return true;
+}
+
+void TorvelAudioProcessor::loadPresetState (const juce::ValueTree& preset, const juce::String& name)
+{
+    const juce::ScopedLock lock (stateMutex);
+    applyPresetValues (migrateState (preset.createCopy()));
+    setPresetName (name);
 }
 
 void TorvelAudioProcessor::applyPresetValues (const juce::ValueTree& preset)

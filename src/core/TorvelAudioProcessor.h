@@ -92,6 +92,8 @@ public:
     juce::String getPresetName() const;
     void loadInitPreset();
     bool loadPreset (const juce::File& file);
+    // Applies a preset's state tree (a factory preset's, or a file's) under the given name.
+    void loadPresetState (const juce::ValueTree& preset, const juce::String& name);
     bool savePreset (const juce::File& file);
 
     MeterValues& meters() noexcept { return pipeline.meters(); }

@@ -2,6 +2,7 @@ target_sources(Torvel PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/BandPanel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CurveView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Formatting.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HintedMenuItem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Hints.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KeyboardRouting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Knob.cpp

@@ -362,11 +362,17 @@ void TorvelContent::mouseDown (const juce::MouseEvent& e)
 void TorvelContent::showPresetsMenu()
 {
     auto menu = std::make_shared<PresetMenu> (UserSettings::isEnglish(), Presets::getPresetsFolder());
-    WindowMenus::show (menu->toPopupMenu(), presetsButton,
-                       [safe = juce::Component::SafePointer<TorvelContent> (this), menu] (int result)
+    const auto hintedItem = [] (const PresetMenu::Entry& e) { return new HintedMenuItem (e.text, e.hint); };
+    menuTips = std::make_unique<HintedMenuItem::Tips> (lookAndFeel);
+    WindowMenus::show (menu->toPopupMenu (hintedItem), presetsButton,
+                       [safe = juce::Component::SafePointer<TorvelContent> (this), menu,
+                        tips = menuTips.get()] (int result)
                        {
-                           if (safe != nullptr)
-                               safe->handlePresetsMenuResult (result, *menu);
+                           if (safe == nullptr)
+                               return;
+                           if (safe->menuTips.get() == tips) // not a newer menu's
+                               safe->menuTips.reset();
+                           safe->handlePresetsMenuResult (result, *menu);
                        });
 }
 
@@ -378,6 +384,7 @@ void TorvelContent::handlePresetsMenuResult (int itemId, const PresetMenu& menu)
     {
         case PresetMenu::Action::Kind::init: processor.loadInitPreset(); break;
         case PresetMenu::Action::Kind::load: processor.loadPreset (action.file); break;
+        case PresetMenu::Action::Kind::loadFactory: processor.loadPresetState (action.factory->state, action.name); break;
         case PresetMenu::Action::Kind::save:
         {
             folder.createDirectory();

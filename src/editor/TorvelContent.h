@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/BandPanel.h"
+#include "editor/HintedMenuItem.h"
 #include "editor/Hints.h"
 #include "editor/KeyboardRouting.h"
 #include "editor/Knob.h"
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<SystemDialogs> dialogs = std::make_unique<SystemDialogs>();
     double analyserRate = 0.0;
     juce::Colour emblemBackground; // the background the emblem's cut-outs were made for
+    std::unique_ptr<HintedMenuItem::Tips> menuTips; // while the presets menu is open
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvelContent)
 };

@@ -124,8 +124,8 @@ inline constexpr Words qualityHint {
 };
 inline constexpr Words languageHint { "Idioma de la interfaz", "Interface language" };
 inline constexpr Words hintsHint { "Enciende o apaga estas ayudas.", "Turn these hints on or off." };
-inline constexpr Words presetsHint { "Presets: Init, los tuyos, guardar y abrir la carpeta.",
-                                     "Presets: Init, yours, save and open the folder." };
+inline constexpr Words presetsHint { u8"Presets: Init, los de fábrica, los tuyos, guardar y abrir la carpeta.",
+                                     "Presets: Init, factory, yours, save and open the folder." };
 inline constexpr Words aHint { "Ajuste A (para comparar con B)", "Setting A (to compare with B)" };
 inline constexpr Words bHint { u8"Ajuste B: empieza como A", "Setting B: starts as A" };
 inline constexpr Words undoHint { "Deshacer (Ctrl + Z)", "Undo (Ctrl + Z)" };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 class PresetFiles : public ::testing::Test
@@ -228,6 +230,17 @@ TEST_F (PresetFiles, NamesAndTargets)
     EXPECT_FALSE (Presets::isPresetExcluded ("mezcla"));
 }
 
+// The user's part of the menu: what follows the factory presets (their own tests are in
+// FactoryPresetsTest), or everything after Init when there is no factory bank.
+std::vector<PresetMenu::Entry> userPart (const PresetMenu& menu)
+{
+    const auto& e = menu.entries();
+    auto mine = std::find_if (e.begin(), e.end(),
+                              [] (const PresetMenu::Entry& entry)
+                              { return entry.text == "My presets" || entry.text == "Mis presets"; });
+    return { mine, e.end() };
+}
+
 TEST_F (PresetFiles, MenuWithoutPresetsDoesNotCreateTheFolder)
 {
     for (bool english : { true, false })
@@ -235,25 +248,28 @@ TEST_F (PresetFiles, MenuWithoutPresetsDoesNotCreateTheFolder)
         const PresetMenu menu (english, folder());
         EXPECT_FALSE (folder().exists());
 
-        const auto& e = menu.entries();
-        ASSERT_EQ (e.size(), 7u);
-        EXPECT_EQ (e[0].id, 1);
-        EXPECT_EQ (e[0].text,
+        const auto& all = menu.entries();
+        EXPECT_EQ (all[0].id, 1);
+        EXPECT_EQ (all[0].text,
                    english ? juce::String ("Init (default settings)") : juce::String ("Init (valores por defecto)"));
-        EXPECT_EQ (e[2].kind, PresetMenu::Entry::Kind::header);
-        EXPECT_EQ (e[2].text, english ? juce::String ("My presets") : juce::String ("Mis presets"));
-        EXPECT_EQ (e[3].id, 2);
-        EXPECT_FALSE (e[3].enabled);
-        EXPECT_EQ (e[3].text,
+        EXPECT_EQ (all[1].kind, PresetMenu::Entry::Kind::separator);
+
+        const auto e = userPart (menu);
+        ASSERT_EQ (e.size(), 5u);
+        EXPECT_EQ (e[0].kind, PresetMenu::Entry::Kind::header);
+        EXPECT_EQ (e[0].text, english ? juce::String ("My presets") : juce::String ("Mis presets"));
+        EXPECT_EQ (e[1].id, 2);
+        EXPECT_FALSE (e[1].enabled);
+        EXPECT_EQ (e[1].text,
                    english ? juce::String ("(none yet)") : juce::String::fromUTF8 ("(todavía no hay ninguno)"));
-        EXPECT_EQ (e[5].text, english ? juce::String ("Save preset...") : juce::String ("Guardar preset..."));
-        EXPECT_EQ (e[6].text,
+        EXPECT_EQ (e[3].text, english ? juce::String ("Save preset...") : juce::String ("Guardar preset..."));
+        EXPECT_EQ (e[4].text,
                    english ? juce::String ("Open the presets folder") : juce::String ("Abrir la carpeta de presets"));
         EXPECT_EQ (menu.actionFor (2).kind, PresetMenu::Action::Kind::none);
     }
 
     folder().createDirectory();
-    EXPECT_EQ (PresetMenu (true, folder()).entries()[3].id, 2);
+    EXPECT_EQ (userPart (PresetMenu (true, folder()))[1].id, 2);
 }
 
 TEST_F (PresetFiles, MenuListsPresetsSortedIgnoringCase)
@@ -266,11 +282,11 @@ TEST_F (PresetFiles, MenuListsPresetsSortedIgnoringCase)
 
     const PresetMenu menu (true, folder());
     ASSERT_EQ (menu.presets().size(), 3);
-    const auto& e = menu.entries();
-    EXPECT_EQ (e[3].text, juce::String ("Alpha"));
-    EXPECT_EQ (e[4].text, juce::String ("beta"));
-    EXPECT_EQ (e[5].text, juce::String ("gamma"));
-    EXPECT_EQ (e[4].id, 1001);
+    const auto e = userPart (menu);
+    EXPECT_EQ (e[1].text, juce::String ("Alpha"));
+    EXPECT_EQ (e[2].text, juce::String ("beta"));
+    EXPECT_EQ (e[3].text, juce::String ("gamma"));
+    EXPECT_EQ (e[2].id, 1001);
 
     using Kind = PresetMenu::Action::Kind;
     EXPECT_EQ (menu.actionFor (1).kind, Kind::init);

@@ -2,9 +2,11 @@
 // on the button, the menu's items read and chosen through the framework's own menu window, and
 // the save dialog and the file browser answered in the user's place.
 
+#include "core/FactoryPresets.h"
 #include "core/Parameters.h"
 #include "core/Presets.h"
 #include "core/UserSettings.h"
+#include "editor/HintedMenuItem.h"
 #include "support/PeerInput.h"
 #include "support/RecordingDialogs.h"
 #include "support/WindowTest.h"
@@ -94,6 +96,23 @@ protected:
     std::shared_ptr<DialogRecord> dialogs = std::make_shared<DialogRecord>();
 };
 
+// The factory section as the menu shows it: its header and one submenu per group.
+juce::StringArray factorySection (bool english)
+{
+    juce::StringArray shown { juce::String::fromUTF8 (english ? "#Factory presets" : u8"#Presets de fábrica") };
+    for (const auto& group : factoryPresets().groups())
+        shown.add (group.name (english));
+    return shown;
+}
+
+juce::StringArray join (std::initializer_list<juce::StringArray> parts)
+{
+    juce::StringArray all;
+    for (const auto& p : parts)
+        all.addArray (p);
+    return all;
+}
+
 TEST_F (PresetsWindow, MenuFollowsTheLanguageAndTheFolder)
 {
     struct Case
@@ -102,21 +121,19 @@ TEST_F (PresetsWindow, MenuFollowsTheLanguageAndTheFolder)
         juce::StringArray expected;
     };
     const Case cases[] = {
-        { true,
-          false,
-          { "Init (default settings)", "#My presets", "-(none yet)", "Save preset...", "Open the presets folder" } },
-        { false,
-          false,
-          { "Init (valores por defecto)", "#Mis presets", juce::String::fromUTF8 (u8"-(todavía no hay ninguno)"),
-            "Guardar preset...", "Abrir la carpeta de presets" } },
-        { true,
-          true,
-          { "Init (default settings)", "#My presets", "Alpha", "beta", "gamma", "Save preset...",
-            "Open the presets folder" } },
-        { false,
-          true,
-          { "Init (valores por defecto)", "#Mis presets", "Alpha", "beta", "gamma", "Guardar preset...",
-            "Abrir la carpeta de presets" } },
+        { true, false,
+          join ({ { "Init (default settings)" }, factorySection (true),
+                  { "#My presets", "-(none yet)", "Save preset...", "Open the presets folder" } }) },
+        { false, false,
+          join ({ { "Init (valores por defecto)" }, factorySection (false),
+                  { "#Mis presets", juce::String::fromUTF8 (u8"-(todavía no hay ninguno)"), "Guardar preset...",
+                    "Abrir la carpeta de presets" } }) },
+        { true, true,
+          join ({ { "Init (default settings)" }, factorySection (true),
+                  { "#My presets", "Alpha", "beta", "gamma", "Save preset...", "Open the presets folder" } }) },
+        { false, true,
+          join ({ { "Init (valores por defecto)" }, factorySection (false),
+                  { "#Mis presets", "Alpha", "beta", "gamma", "Guardar preset...", "Abrir la carpeta de presets" } }) },
     };
 
     for (const auto& c : cases)
@@ -532,5 +549,155 @@ TEST_F (PresetsWindow, AnswersAfterTheWindowClosedDoNothing)
     EXPECT_FALSE (folder().getChildFile ("Late.tvpreset").exists());
     EXPECT_EQ (processor.getPresetName(), juce::String());
     EXPECT_EQ (values(), before);
+}
+
+//==============================================================================
+// Factory presets in the window.
+
+struct FactoryMenuCase
+{
+    bool english;
+    juce::StringArray groups; // as the menu names them, in order
+};
+
+TEST_F (PresetsWindow, FactoryPresetsShowEveryGroupAndPresetWithItsHintInBothLanguages)
+{
+    const FactoryMenuCase cases[] = {
+        { true, { "Drums", "Bass", "Vocals", "Guitars", "Keys and pads", "Mix bus", "Mastering", "Creative" } },
+        { false,
+          { juce::String::fromUTF8 (u8"Batería"), "Bajo", "Voz", "Guitarras", "Teclados y pads", "Bus de mezcla",
+            "Mastering", "Creativos" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.english ? "English" : "Spanish");
+        UserSettings::setEnglish (c.english);
+        openWindow();
+        openMenu();
+        ASSERT_EQ (factorySection (c.english), join ({ { factorySection (c.english)[0] }, c.groups }));
+
+        for (int g = 0; g < c.groups.size(); ++g)
+        {
+            SCOPED_TRACE (c.groups[g]);
+            ASSERT_TRUE (OpenMenu::choose (c.groups[g])); // opens the group's submenu
+            runPendingMessages (20);
+
+            juce::StringArray expected;
+            for (const auto& preset : factoryPresets().presets())
+                if (preset.group == g)
+                    expected.add (preset.name (c.english));
+            EXPECT_EQ (shownItems(), expected);
+
+            for (const auto& item : OpenMenu::items())
+            {
+                const auto* preset = factoryPresets().find (item.text);
+                ASSERT_NE (preset, nullptr) << item.text;
+                auto* hinted = dynamic_cast<HintedMenuItem*> (item.handler->getComponent().getChildComponent (0));
+                ASSERT_NE (hinted, nullptr) << item.text << " carries no hint";
+                EXPECT_EQ (hinted->getTooltip(), preset->hint (c.english));
+
+                // The hint shows while the menu is open, and not with hints switched off.
+                HintedMenuItem::Tips tips (content().lookAndFeel);
+                EXPECT_EQ (tips.getTipFor (*hinted), preset->hint (c.english));
+                EXPECT_EQ (tips.getTipFor (content().presetsButton), juce::String()) << "only the menu's items";
+                UserSettings::setHintsEnabled (false);
+                EXPECT_EQ (tips.getTipFor (*hinted), juce::String());
+                UserSettings::setHintsEnabled (true);
+            }
+
+            // Back to the main menu: close the submenu with the key a user presses.
+            OpenMenu::dismiss();
+            runPendingMessages (20);
+            openMenu();
+        }
+        OpenMenu::dismiss();
+        runPendingMessages (20);
+        EXPECT_FALSE (folder().exists()) << "nothing is written to the user's folder";
+        closeWindow();
+    }
+}
+
+struct FactoryPickCase
+{
+    bool english;
+    const char* group;
+    const char* preset;
+};
+
+TEST_F (PresetsWindow, PickingAFactoryPresetLoadsItAsAFileIsLoaded)
+{
+    const FactoryPickCase cases[] = {
+        { true, "Vocals", "Vocal air" },
+        { false, "Voz", "Aire vocal" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.preset);
+        UserSettings::setEnglish (c.english);
+        processor.loadInitPreset();
+        for (const auto& [id, value] : Settings { { "bypass", 1.0f }, { "calidad", 2.0f }, { "delta", 1.0f },
+                                                  { "entrada", 6.0f }, { "hi_calor", 2.0f } })
+            setValue (processor, id, value);
+
+        openWindow();
+        const auto before = values();
+        openMenu();
+        ASSERT_TRUE (OpenMenu::choose (juce::String::fromUTF8 (c.group)));
+        runPendingMessages (20);
+        choose (juce::String::fromUTF8 (c.preset));
+
+        EXPECT_EQ (rawValue (processor, "hi_calor"), 18.0f);
+        EXPECT_EQ (rawValue (processor, "hi_nivel"), 3.5f);
+        EXPECT_NEAR (rawValue (processor, "xhigh"), 6000.0f, 0.01f);
+        EXPECT_EQ (rawValue (processor, "entrada"), 0.0f) << "not in the preset: its default";
+        EXPECT_EQ (rawValue (processor, "bypass"), 1.0f) << "the session's switches stay";
+        EXPECT_EQ (rawValue (processor, "calidad"), 2.0f);
+        EXPECT_EQ (rawValue (processor, "delta"), 1.0f);
+        EXPECT_EQ (buttonText(), juce::String::fromUTF8 (c.preset)) << "the header shows its name at once";
+
+        driver->click (driver->centreOf (content().undoButton));
+        content().tick();
+        expectRestored (before); // one undo restores every parameter
+        EXPECT_EQ (buttonText(), juce::String::fromUTF8 (c.preset));
+        EXPECT_FALSE (folder().exists());
+        closeWindow();
+    }
+}
+
+TEST_F (PresetsWindow, SavingAfterAFactoryPresetProposesItsNameInTheUsersFolder)
+{
+    const auto* sub = factoryPresets().find ("Sub-octave weight");
+    ASSERT_NE (sub, nullptr);
+    const auto bankBefore = sub->state.toXmlString();
+
+    openWindow();
+    openMenu();
+    ASSERT_TRUE (OpenMenu::choose ("Creative"));
+    runPendingMessages (20);
+    choose ("Sub-octave weight");
+    setValue (processor, "lo_sub", 80.0f); // the user's own take on it
+
+    openMenu();
+    choose ("Save preset...");
+    ASSERT_EQ (dialogs->saveRequests, 1);
+    EXPECT_EQ (dialogs->initialFile, folder().getChildFile ("Sub-octave weight.tvpreset"));
+    dialogs->answer (dialogs->initialFile);
+
+    ASSERT_TRUE (dialogs->initialFile.existsAsFile());
+    EXPECT_EQ (buttonText(), juce::String ("Sub-octave weight"));
+    EXPECT_EQ (sub->state.toXmlString(), bankBefore) << "the factory preset is never overwritten";
+
+    TorvelAudioProcessor other;
+    ASSERT_TRUE (other.loadPreset (dialogs->initialFile));
+    EXPECT_EQ (rawValue (other, "lo_sub"), 80.0f);
+
+    // Both are in the next menu: the user's copy under "My presets", the factory one as it was.
+    openMenu();
+    EXPECT_TRUE (shownItems().contains ("Sub-octave weight"));
+    ASSERT_TRUE (OpenMenu::choose ("Creative"));
+    runPendingMessages (20);
+    choose ("Sub-octave weight");
+    EXPECT_NEAR (rawValue (processor, "lo_sub"), 60.0f, 1.0e-3f);
 }
 } // namespace

@@ -2,6 +2,7 @@
 // real files in a temporary folder, standard output and standard error kept apart, and a
 // pseudo-terminal where the user's terminal would be.
 
+#include "core/FactoryPresets.h"
 #include "core/PluginState.h"
 #include "core/TorvelAudioProcessor.h"
 #include "support/HostileDocuments.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -371,5 +373,93 @@ TEST_F (RenderPresets, ProgressShowsOnlyOnATerminalAndNotWhenQuiet)
         }
         EXPECT_GE (shown, 2);
     }
+}
+
+// A factory preset renders exactly as its values given one by one, in either language's name,
+// and the session's switches given before it stay.
+TEST_F (RenderPresets, AFactoryPresetRendersLikeItsValuesGivenBySet)
+{
+    writeInput ("in.wav");
+    const auto* growl = factoryPresets().find ("Bass growl");
+    ASSERT_NE (growl, nullptr);
+    juce::StringArray asSet;
+    for (const auto& param : growl->state)
+    {
+        const double value = param["value"];
+        const auto text = value == std::round (value) ? juce::String ((int) value) : juce::String (value);
+        asSet.addArray ({ "--set", param["id"].toString() + "=" + text });
+    }
+
+    const auto render = [this] (juce::StringArray args, const char* output)
+    {
+        args.addArray ({ "--bits", "32f", path ("in.wav"), path (output) });
+        const auto r = runRender (args);
+        EXPECT_EQ (r.exitCode, 0) << r.err;
+        return contents (output);
+    };
+
+    const auto expected = render (asSet, "set.wav");
+    EXPECT_FALSE (expected == render ({}, "plain.wav"));
+    for (const char* name : { "factory:Bass growl", "factory:bajo con gruñido", "FACTORY:Bajo con grunido" })
+    {
+        SCOPED_TRACE (name);
+        EXPECT_TRUE (render ({ "--preset", juce::String::fromUTF8 (name) }, "factory.wav") == expected);
+    }
+
+    // --quality before the preset stays; --set after it overrides it.
+    juce::StringArray same { "--quality", "x4" };
+    same.addArray (asSet);
+    same.addArray ({ "--set", "lo_calor=6" });
+    EXPECT_TRUE (render ({ "--quality", "x4", "--preset", "factory:Bass growl", "--set", "lo_calor=6" }, "a.wav")
+                 == render (same, "b.wav"));
+}
+
+TEST_F (RenderPresets, UnknownFactoryNamesExit2AndListTheNames)
+{
+    writeInput ("in.wav");
+    const auto before = filesInFolder();
+    for (const char* name : { "factory:Bass", "factory:", "factory:Warm bus" })
+    {
+        SCOPED_TRACE (name);
+        const auto r = runRender ({ "--preset", name, path ("in.wav"), path ("out.wav") });
+        EXPECT_EQ (r.exitCode, 2);
+        EXPECT_NE (r.err.find ("unknown factory preset"), std::string::npos) << r.err;
+        for (const auto& preset : factoryPresets().presets())
+        {
+            EXPECT_NE (r.err.find (preset.nameEn.toStdString()), std::string::npos) << preset.nameEn;
+            EXPECT_NE (r.err.find (preset.nameEs.toStdString()), std::string::npos) << preset.nameEs;
+        }
+        EXPECT_EQ (filesInFolder(), before) << "no output";
+    }
+}
+
+TEST_F (RenderPresets, ListPresetsShowsEveryGroupNameAndDescription)
+{
+    const auto r = runRender ({ "--list-presets" });
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+    EXPECT_EQ (r.err, "");
+    const auto lines = juce::StringArray::fromLines (juce::String::fromUTF8 (r.out.c_str()));
+
+    // Each group's line, then for each of its presets its names and, below, its description.
+    int at = 0;
+    for (size_t g = 0; g < factoryPresets().groups().size(); ++g)
+    {
+        const auto& group = factoryPresets().groups()[g];
+        SCOPED_TRACE (group.nameEn);
+        at = lines.indexOf (group.nameEn == group.nameEs ? group.nameEn : group.nameEn + " (" + group.nameEs + ")", false, at);
+        ASSERT_GE (at, 0);
+        for (const auto& preset : factoryPresets().presets())
+            if (preset.group == (int) g)
+            {
+                SCOPED_TRACE (preset.nameEn);
+                const auto names = preset.nameEn == preset.nameEs ? preset.nameEn : preset.nameEn + " (" + preset.nameEs + ")";
+                ASSERT_EQ (lines[++at].trim(), names);
+                ASSERT_EQ (lines[++at].trim(), preset.hintEn);
+            }
+    }
+
+    const auto help = runRender ({ "--help" });
+    EXPECT_NE (help.out.find ("--list-presets"), std::string::npos);
+    EXPECT_NE (help.out.find ("factory:NAME"), std::string::npos);
 }
 } // namespace

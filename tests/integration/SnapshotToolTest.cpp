@@ -67,9 +67,39 @@ TEST_F (SnapshotTool, ThemeLanguageAndSettingsButNothingOfTheUsersChanges)
     EXPECT_FALSE (home.path().getChildFile ("Documents").exists()) << "no themes or presets folder appeared";
 }
 
+// A factory preset loaded as the window loads it: its name in the header, in the language
+// asked for; with the presets menu open, the picture grows by the menu and its submenu.
+TEST_F (SnapshotTool, FactoryPresetAndThePresetsMenu)
+{
+    const auto plain = png ("plain.png"), withPreset = png ("preset.png"), menu = png ("menu.png");
+    ASSERT_EQ (snapshot ({ plain.getFullPathName() }).exitCode, 0);
+    const auto run = snapshot ({ "--lang", "es", "--preset", "factory:Vocal air", withPreset.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // The presets button (canvas 724, 14, 120 x 22) shows the name instead of PRESETS, and the
+    // high band's HEAT knob is lit.
+    const auto a = juce::ImageFileFormat::loadFrom (plain), b = juce::ImageFileFormat::loadFrom (withPreset);
+    ASSERT_TRUE (a.isValid() && b.isValid());
+    int differing = 0;
+    for (int y = 16; y < 34; ++y)
+        for (int x = 726; x < 842; ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 50) << "the header shows the preset's name";
+
+    const auto menuRun = snapshot ({ "--presets-menu", "Vocals", menu.getFullPathName() });
+    ASSERT_EQ (menuRun.exitCode, 0) << menuRun.output;
+    const auto m = juce::ImageFileFormat::loadFrom (menu);
+    ASSERT_TRUE (m.isValid());
+    EXPECT_GT (m.getWidth(), 1000) << "the submenu opens beside the menu, past the window's right edge";
+    EXPECT_FALSE (home.path().getChildFile ("Documents").exists()) << "no presets folder appeared";
+}
+
 TEST_F (SnapshotTool, BadArgumentsExitTwo)
 {
     const juce::StringArray cases[] = {
+        { "--preset", "factory:nothing", "x.png" },
+        { "--preset", "missing.tvpreset", "x.png" },
+        { "--presets-menu", "Nothing", "x.png" },
         { "--scale", "3", "x.png" },
         { "--lang", "fr", "x.png" },
         { "--theme", "familia:rosa", "x.png" },

@@ -30,7 +30,7 @@ double midiToHz (int note)
 }
 } // namespace
 
-juce::AudioBuffer<float> makeDemoSignal (double rate, double seconds)
+juce::AudioBuffer<float> makeDemoSignal (double rate, double seconds, int parts)
 {
     juce::AudioBuffer<float> out (2, (int) (seconds * rate));
     out.clear();
@@ -47,49 +47,53 @@ juce::AudioBuffer<float> makeDemoSignal (double rate, double seconds)
         const double t = b * beat;
         const int bar = (b / 4) % 4;
 
-        // Kick on 1 and 3, snare on 2 and 4.
-        if (b % 2 == 0)
-            addVoice (out, rate, t, 0.4, 0.0,
-                      [] (double s)
-                      {
-                          const double phase = twoPi * (45.0 * s + 90.0 * (1.0 - std::exp (-s * 30.0)) / 30.0);
-                          return 0.8 * std::sin (phase) * std::exp (-s * 9.0);
-                      });
-        else
-            addVoice (out, rate, t, 0.25, 0.1,
-                      [&noise] (double s)
-                      {
-                          const double body = std::sin (twoPi * 190.0 * s) * std::exp (-s * 30.0);
-                          return 0.35 * (body + (noise.nextDouble() * 2.0 - 1.0) * std::exp (-s * 18.0));
-                      });
-
-        // Eighth-note hats, slightly right, made of differenced noise (bright).
-        for (int e = 0; e < 2; ++e)
+        if ((parts & demoDrums) != 0)
         {
-            double previous = 0.0;
-            addVoice (out, rate, t + e * beat / 2, 0.06, 0.4,
-                      [&noise, &previous] (double s)
-                      {
-                          const double n = noise.nextDouble() * 2.0 - 1.0;
-                          const double bright = n - previous;
-                          previous = n;
-                          return 0.12 * bright * std::exp (-s * 60.0);
-                      });
+            // Kick on 1 and 3, snare on 2 and 4.
+            if (b % 2 == 0)
+                addVoice (out, rate, t, 0.4, 0.0,
+                          [] (double s)
+                          {
+                              const double phase = twoPi * (45.0 * s + 90.0 * (1.0 - std::exp (-s * 30.0)) / 30.0);
+                              return 0.8 * std::sin (phase) * std::exp (-s * 9.0);
+                          });
+            else
+                addVoice (out, rate, t, 0.25, 0.1,
+                          [&noise] (double s)
+                          {
+                              const double body = std::sin (twoPi * 190.0 * s) * std::exp (-s * 30.0);
+                              return 0.35 * (body + (noise.nextDouble() * 2.0 - 1.0) * std::exp (-s * 18.0));
+                          });
+
+            // Eighth-note hats, slightly right, made of differenced noise (bright).
+            for (int e = 0; e < 2; ++e)
+            {
+                double previous = 0.0;
+                addVoice (out, rate, t + e * beat / 2, 0.06, 0.4,
+                          [&noise, &previous] (double s)
+                          {
+                              const double n = noise.nextDouble() * 2.0 - 1.0;
+                              const double bright = n - previous;
+                              previous = n;
+                              return 0.12 * bright * std::exp (-s * 60.0);
+                          });
+            }
         }
 
         // Bass: a rounded saw on every beat.
         const double bassHz = midiToHz (bassLine[bar]);
-        addVoice (out, rate, t, beat * 0.9, -0.05,
-                  [bassHz] (double s)
-                  {
-                      double v = 0.0;
-                      for (int h = 1; h <= 6; ++h)
-                          v += std::sin (twoPi * bassHz * h * s) / h;
-                      return 0.22 * v * std::exp (-s * 2.5) * std::min (1.0, s * 400.0);
-                  });
+        if ((parts & demoBass) != 0)
+            addVoice (out, rate, t, beat * 0.9, -0.05,
+                      [bassHz] (double s)
+                      {
+                          double v = 0.0;
+                          for (int h = 1; h <= 6; ++h)
+                              v += std::sin (twoPi * bassHz * h * s) / h;
+                          return 0.22 * v * std::exp (-s * 2.5) * std::min (1.0, s * 400.0);
+                      });
 
         // Chords: soft sine pads, one per bar, spread left to right.
-        if (b % 4 == 0)
+        if (b % 4 == 0 && (parts & demoChords) != 0)
             for (int n = 0; n < 3; ++n)
             {
                 const double hz = midiToHz (chords[bar][n]);

@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 
+#include "core/FactoryPresets.h"
 #include "core/Parameters.h"
 #include "core/SafeText.h"
 #include "editor/Vocabulary.h"
@@ -170,6 +171,58 @@ std::optional<std::pair<juce::String, float>> parseSetting (const juce::String& 
     return std::pair { definition->id, *value };
 }
 
+namespace
+{
+// "English (Spanish)", or the one name where both are the same.
+template <typename Named>
+juce::String bothNames (const Named& named)
+{
+    return named.nameEn == named.nameEs ? named.nameEn : named.nameEn + " (" + named.nameEs + ")";
+}
+} // namespace
+
+std::optional<SettingStep> parsePresetArgument (const juce::String& text, juce::String& error)
+{
+    if (text.isEmpty())
+    {
+        error = "--preset needs a preset FILE or factory:NAME";
+        return std::nullopt;
+    }
+
+    SettingStep step;
+    if (! text.startsWithIgnoreCase (factoryPresetPrefix))
+    {
+        step.presetPath = text;
+        return step;
+    }
+
+    const auto name = text.substring ((int) std::strlen (factoryPresetPrefix));
+    step.factory = factoryPresets().find (name);
+    if (step.factory == nullptr)
+    {
+        juce::StringArray names;
+        for (const auto& preset : factoryPresets().presets())
+            names.add ("  " + bothNames (preset));
+        error = "unknown factory preset '" + name.trim() + "'; the factory presets are:\n" + names.joinIntoString ("\n");
+        return std::nullopt;
+    }
+    return step;
+}
+
+juce::String factoryPresetList()
+{
+    const auto& bank = factoryPresets();
+    juce::String text;
+    for (size_t g = 0; g < bank.groups().size(); ++g)
+    {
+        text << (g > 0 ? "\n" : "") << bothNames (bank.groups()[g]) << "\n";
+        for (const auto& preset : bank.presets())
+            if (preset.group == (int) g)
+                text << "  " << bothNames (preset) << "\n      " << preset.hintEn << "\n";
+    }
+    return text;
+}
+
 juce::String usageText()
 {
     return "usage: torvel-render [options] [INPUT] OUTPUT\n"
@@ -180,6 +233,7 @@ juce::String usageText()
            "options:\n"
            "  --preset FILE        take the settings of a preset saved from the plug-in window\n"
            "                       (bypass, quality and delta stay as they are)\n"
+           "  --preset factory:NAME  the same with a factory preset (its English or Spanish name)\n"
            "  --set ID=VALUE       set a parameter in its own units (repeatable)\n"
            "  --quality x1|x2|x4   oversampling\n"
            "  --block N            block size (default 512)\n"
@@ -188,6 +242,7 @@ juce::String usageText()
            "  --compensate         trim the reported latency so output lines up with input\n"
            "  --quiet              no progress line and no summary, only errors\n"
            "  --list-params        list every parameter with its range and default\n"
+           "  --list-presets       list the factory presets with what each is for\n"
            "  --help               show this text\n";
 }
 
@@ -221,16 +276,20 @@ ParseResult parseRenderOptions (const juce::StringArray& args)
             o.showHelp = true;
         else if (arg == "--list-params")
             o.listParameters = true;
+        else if (arg == "--list-presets")
+            o.listPresets = true;
         else if (arg == "--compensate")
             o.compensate = true;
         else if (arg == "--quiet" || arg == "-q")
             o.quiet = true;
         else if (arg == "--preset")
         {
-            juce::String file;
-            if (! needValue (file) || file.isEmpty())
-                return fail ("--preset needs a preset FILE");
-            o.steps.push_back ({ file, {}, 0.0f });
+            juce::String text, error;
+            needValue (text);
+            const auto step = parsePresetArgument (text, error);
+            if (! step)
+                return fail (error);
+            o.steps.push_back (*step);
         }
         else if (arg == "--set")
         {
@@ -240,7 +299,7 @@ ParseResult parseRenderOptions (const juce::StringArray& args)
             const auto setting = parseSetting (assignment, error);
             if (! setting)
                 return fail (error);
-            o.steps.push_back ({ {}, setting->first, setting->second });
+            o.steps.push_back ({ {}, setting->first, setting->second, nullptr });
         }
         else if (arg == "--quality")
         {
@@ -248,7 +307,7 @@ ParseResult parseRenderOptions (const juce::StringArray& args)
             const auto index = needValue (text) ? qualityLabels().indexOf (text.trim(), true) : -1;
             if (index < 0)
                 return fail ("--quality takes x1, x2 or x4");
-            o.steps.push_back ({ {}, ParamIDs::calidad, (float) index });
+            o.steps.push_back ({ {}, ParamIDs::calidad, (float) index, nullptr });
         }
         else if (arg == "--block")
         {
@@ -281,7 +340,7 @@ ParseResult parseRenderOptions (const juce::StringArray& args)
             positional.add (arg);
     }
 
-    if (o.showHelp || o.listParameters)
+    if (o.showHelp || o.listParameters || o.listPresets)
         return { o, {} };
 
     if (positional.size() == 1)

@@ -7,16 +7,18 @@
 #include <vector>
 
 struct ParameterDefinition;
+struct FactoryPreset;
 
-// One step of the settings, applied in command-line order: a preset file, or one parameter
-// (--set, --quality). A later step overrides what an earlier one set.
+// One step of the settings, applied in command-line order: a preset file or a factory preset,
+// or one parameter (--set, --quality). A later step overrides what an earlier one set.
 struct SettingStep
 {
-    juce::String presetPath; // not empty: load this preset file
-    juce::String id;         // otherwise: this parameter ...
-    float value = 0.0f;      // ... takes this value in its own units
+    juce::String presetPath;                // not empty: load this preset file
+    juce::String id;                        // otherwise: this parameter ...
+    float value = 0.0f;                     // ... takes this value in its own units
+    const FactoryPreset* factory = nullptr; // not null: load this factory preset
 
-    bool isPreset() const noexcept { return presetPath.isNotEmpty(); }
+    bool isPreset() const noexcept { return presetPath.isNotEmpty() || factory != nullptr; }
 };
 
 // What the command line asked for. Parsing never exits; errors come back as text.
@@ -31,6 +33,7 @@ struct RenderOptions
     bool compensate = false;
     bool quiet = false; // no progress line and no summary; errors only
     bool listParameters = false;
+    bool listPresets = false;
     bool showHelp = false;
 };
 
@@ -51,6 +54,13 @@ std::optional<float> parseParameterValue (const ParameterDefinition& definition,
 
 // One "ID=VALUE" of --set: the parameter ID and its raw value, or an error.
 std::optional<std::pair<juce::String, float>> parseSetting (const juce::String& assignment, juce::String& error);
+
+// What --preset names: "factory:NAME" (either language's name) or a preset file. An unknown
+// factory name is an error that lists the factory presets.
+std::optional<SettingStep> parsePresetArgument (const juce::String& text, juce::String& error);
+
+// The factory presets by group, each with its names and description, for --list-presets.
+juce::String factoryPresetList();
 
 // The known parameter ID closest to an unknown one, for "did you mean".
 juce::String nearestParameterId (const juce::String& unknownId);

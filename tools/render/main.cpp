@@ -4,6 +4,7 @@
 #include "DemoSignal.h"
 #include "RenderOptions.h"
 
+#include "core/FactoryPresets.h"
 #include "core/Parameters.h"
 #include "core/PluginState.h"
 #include "core/SafeText.h"
@@ -184,6 +185,12 @@ void applySteps (TorvelAudioProcessor& processor, const std::vector<SettingStep>
         if (! step.isPreset())
         {
             setParameter (processor, step.id, step.value);
+            continue;
+        }
+
+        if (step.factory != nullptr)
+        {
+            processor.loadPresetState (step.factory->state, step.factory->nameEn);
             continue;
         }
 
@@ -375,6 +382,11 @@ int main (int argc, char* argv[])
     if (options.listParameters)
     {
         listParameters();
+        return 0;
+    }
+    if (options.listPresets)
+    {
+        std::cout << factoryPresetList();
         return 0;
     }
 

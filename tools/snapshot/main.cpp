@@ -1,23 +1,32 @@
 // torvel-snapshot: renders the plug-in window offscreen to a PNG, after feeding the processor
 // the built-in demo so that meters, spectrum and curve dots show real readings.
 //
-// The user's own settings and themes are never touched: the tool runs with a scratch home
-// folder that holds only the language and theme it was asked for.
+// The user's own settings, themes and presets are never touched: the tool runs with a scratch
+// home folder that holds only the language and theme it was asked for.
 
 #include "DemoSignal.h"
 #include "RenderOptions.h"
 
+#include "core/FactoryPresets.h"
 #include "core/Parameters.h"
 #include "core/TorvelAudioProcessor.h"
 #include "core/UserSettings.h"
+#include "editor/HintedMenuItem.h"
 #include "editor/TorvelAudioProcessorEditor.h"
 #include "look/ThemeEditor.h"
 #include "look/ThemeState.h"
+#include "support/VirtualDisplay.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
 #include <iostream>
+
+namespace juce
+{
+// The framework's own message pump: the tool runs its own loop, as a host does.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -29,8 +38,10 @@ struct SnapshotOptions
     bool english = true;
     int scale = 1;
     bool themeEditor = false; // also the theme editor, where its window opens beside the plug-in window
+    bool presetsMenu = false;       // also the presets menu, open on the desktop
+    juce::String menuGroup;         // ... with this group's submenu open
     bool showHelp = false;
-    std::vector<std::pair<juce::String, float>> settings;
+    std::vector<SettingStep> steps; // --preset and --set, in command-line order
     juce::String entryId;           // the knob or band edge whose typing box is open
     juce::Rectangle<int> crop;      // a part of the canvas; empty: all of it
     juce::String outputPath;
@@ -38,10 +49,14 @@ struct SnapshotOptions
 
 const char* const usage =
     "usage: torvel-snapshot [--theme factory|familia:ID|FILE.hvtema] [--lang en|es] "
-    "[--scale 1|2] [--set ID=VALUE ...] [--entry ID] [--crop X,Y,W,H] [--theme-editor] OUTPUT.png\n"
+    "[--scale 1|2] [--preset factory:NAME|FILE.tvpreset] [--set ID=VALUE ...] [--entry ID] [--crop X,Y,W,H] "
+    "[--theme-editor] [--presets-menu [GROUP]] OUTPUT.png\n"
+    "  --preset         load a factory preset (either language's name) or a preset file, as the window does\n"
     "  --entry ID       open the typing box of the knob or band edge of parameter ID\n"
     "  --crop X,Y,W,H   only this part of the 1000 x 672 window (before scaling)\n"
-    "  --theme-editor   show the theme editor where its window opens, beside the plug-in window\n";
+    "  --theme-editor   show the theme editor where its window opens, beside the plug-in window\n"
+    "  --presets-menu   show the presets menu open, with GROUP's submenu and its first preset's hint\n"
+    "                   (needs a display large enough for the window and the menu)\n";
 
 std::optional<juce::Rectangle<int>> parseCrop (const juce::String& text)
 {
@@ -90,6 +105,19 @@ std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::Strin
         }
         else if (arg == "--theme-editor")
             o.themeEditor = true;
+        else if (arg == "--presets-menu")
+        {
+            o.presetsMenu = true;
+            if (i + 2 < args.size() && ! args[i + 1].startsWith ("--")) // a GROUP before OUTPUT.png
+                o.menuGroup = value();
+        }
+        else if (arg == "--preset")
+        {
+            const auto step = parsePresetArgument (value(), error);
+            if (! step)
+                return std::nullopt;
+            o.steps.push_back (*step);
+        }
         else if (arg == "--entry")
         {
             o.entryId = value();
@@ -108,7 +136,7 @@ std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::Strin
             const auto setting = parseSetting (value(), error);
             if (! setting)
                 return std::nullopt;
-            o.settings.push_back (*setting);
+            o.steps.push_back ({ {}, setting->first, setting->second, nullptr });
         }
         else if (arg.startsWith ("--"))
             return error = "unknown option " + arg, std::nullopt;
@@ -183,6 +211,134 @@ void feedDemo (TorvelAudioProcessor& processor, TorvelContent& content)
     content.tick();
 }
 
+// The settings in command-line order, as the window would take them; false when a preset file
+// cannot be used.
+bool applySteps (TorvelAudioProcessor& processor, const std::vector<SettingStep>& steps, juce::String& error)
+{
+    for (const auto& step : steps)
+    {
+        if (step.factory != nullptr)
+            processor.loadPresetState (step.factory->state, step.factory->name (UserSettings::isEnglish()));
+        else if (step.isPreset())
+        {
+            if (! processor.loadPreset (juce::File::getCurrentWorkingDirectory().getChildFile (step.presetPath)))
+                return error = "not a usable preset file: " + step.presetPath, false;
+        }
+        else if (auto* p = processor.parameters.getParameter (step.id))
+            p->setValueNotifyingHost (p->convertTo0to1 (step.value));
+    }
+    return true;
+}
+
+void runMessagesFor (double milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    do
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+        juce::Thread::sleep (1);
+    } while (juce::Time::getMillisecondCounterHiRes() < end);
+}
+
+// The framework's menu windows open on the desktop, oldest first.
+std::vector<juce::Component*> openMenuWindows()
+{
+    std::vector<juce::Component*> menus;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i))
+            if (auto* handler = c->getAccessibilityHandler();
+                handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu && c->isVisible())
+                menus.push_back (c);
+    return menus;
+}
+
+// The item of a menu window with this text, through the accessibility interface a screen reader uses.
+juce::AccessibilityHandler* menuItem (juce::Component& menu, const juce::String& text)
+{
+    for (auto* child : menu.getChildren())
+        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
+            return handler;
+    return nullptr;
+}
+
+// The plug-in window on the desktop with its presets menu open: the menu, a group's submenu
+// with its first preset highlighted, and that preset's hint as the tooltip shows it. Everything
+// is drawn from the real components at their places on the screen.
+std::optional<juce::Image> withPresetsMenu (TorvelAudioProcessorEditor& editor, const juce::String& group,
+                                            juce::String& error)
+{
+    editor.addToDesktop (0);
+    editor.setTopLeftPosition (40, 40);
+    editor.setVisible (true);
+    editor.toFront (true); // a menu closes at once when no window of the process has the focus
+    runMessagesFor (100);
+
+    auto& content = editor.getContent();
+    content.showPresetsMenu();
+    runMessagesFor (200);
+    auto menus = openMenuWindows();
+    if (menus.empty())
+        return error = "the presets menu did not open", std::nullopt;
+
+    juce::String hint;
+    if (group.isNotEmpty())
+    {
+        // Highlighted and opened, as when the pointer has moved onto the group.
+        auto* item = menuItem (*menus.back(), group);
+        if (item == nullptr || ! item->getActions().invoke (juce::AccessibilityActionType::focus)
+            || ! item->getActions().invoke (juce::AccessibilityActionType::showMenu))
+            return error = "no group " + group + " in the presets menu", std::nullopt;
+        runMessagesFor (200);
+        menus = openMenuWindows();
+
+        // The submenu opens with its first item highlighted: the pointer rests there.
+        for (auto* item : menus.back()->getChildren())
+            for (auto* inner : item->getChildren())
+                if (auto* preset = dynamic_cast<HintedMenuItem*> (inner); preset != nullptr && hint.isEmpty())
+                    hint = preset->getTooltip();
+    }
+
+    auto area = editor.getScreenBounds();
+    for (auto* menu : menus)
+        area = area.getUnion (menu->getScreenBounds());
+
+    auto& lookAndFeel = content.lookAndFeel;
+    juce::Rectangle<int> tipBounds;
+    if (hint.isNotEmpty())
+    {
+        // Below the submenu, where it hides none of its items.
+        const auto submenu = menus.back()->getScreenBounds();
+        tipBounds = lookAndFeel.getTooltipBounds (hint, { submenu.getX(), submenu.getBottom() + 4 }, area.expanded (400));
+        area = area.getUnion (tipBounds);
+    }
+
+    juce::Image result (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    juce::Graphics g (result);
+    const auto drawAt = [&] (juce::Component& c)
+    {
+        const auto at = c.getScreenPosition() - area.getPosition();
+        g.drawImageAt (c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f), at.x, at.y);
+    };
+    drawAt (editor);
+    for (auto* menu : menus)
+        drawAt (*menu);
+    if (! tipBounds.isEmpty())
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.setOrigin (tipBounds.getPosition() - area.getPosition());
+        g.reduceClipRegion (tipBounds.withZeroOrigin());
+        lookAndFeel.drawTooltip (g, hint, tipBounds.getWidth(), tipBounds.getHeight());
+    }
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    runMessagesFor (50);
+    editor.removeFromDesktop();
+    return result;
+}
+
 // The plug-in window with the theme editor beside it, as its window opens when there is room
 // on the right: 8 pixels apart, bottom edges aligned, the window's background matched to the
 // editor's panel colour. The space around them stays transparent.
@@ -252,6 +408,8 @@ int main (int argc, char** argv)
     }
 
     ScratchHome home;
+    if (options->presetsMenu)
+        prepareVirtualDisplay();
     juce::ScopedJuceInitialiser_GUI runtime;
     UserSettings::setEnglish (options->english);
     if (! home.chooseTheme (options->theme, error))
@@ -261,9 +419,11 @@ int main (int argc, char** argv)
     }
 
     TorvelAudioProcessor processor;
-    for (const auto& [id, value] : options->settings)
-        if (auto* p = processor.parameters.getParameter (id))
-            p->setValueNotifyingHost (p->convertTo0to1 (value));
+    if (! applySteps (processor, options->steps, error))
+    {
+        std::cerr << "torvel-snapshot: " << error << "\n";
+        return exitBadInput;
+    }
 
     auto editor = std::make_unique<TorvelAudioProcessorEditor> (processor);
     feedDemo (processor, editor->getContent());
@@ -276,6 +436,16 @@ int main (int argc, char** argv)
     }
 
     auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    if (options->presetsMenu)
+    {
+        const auto withMenu = withPresetsMenu (*editor, options->menuGroup, error);
+        if (! withMenu)
+        {
+            std::cerr << "torvel-snapshot: " << error << "\n";
+            return exitBadInput;
+        }
+        image = *withMenu;
+    }
     if (options->themeEditor)
         image = withThemeEditor (image, options->scale);
     if (! options->crop.isEmpty())
