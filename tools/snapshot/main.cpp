@@ -10,11 +10,13 @@
 #include "core/TorvelAudioProcessor.h"
 #include "core/UserSettings.h"
 #include "editor/TorvelAudioProcessorEditor.h"
+#include "host/ReaperEmbed.h"
 #include "look/ThemeEditor.h"
 #include "look/ThemeState.h"
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -28,14 +30,45 @@ struct SnapshotOptions
     bool english = true;
     int scale = 1;
     bool themeEditor = false; // also the theme editor, where its window opens beside the plug-in window
+    juce::Rectangle<int> area;  // not empty: only this part of the canvas
+    juce::Point<int> reaperSize; // not zero: REAPER's compact view of this size instead of the window
     std::vector<std::pair<juce::String, float>> settings;
     juce::String outputPath;
 };
 
 const char* const usage =
     "usage: torvel-snapshot [--theme factory|familia:ID|FILE.hvtema] [--lang en|es] "
-    "[--scale 1|2] [--set ID=VALUE ...] [--theme-editor] OUTPUT.png\n"
-    "  --theme-editor   show the theme editor where its window opens, beside the plug-in window\n";
+    "[--scale 1|2] [--set ID=VALUE ...] [--theme-editor] [--area X,Y,W,H] [--reaper WxH] OUTPUT.png\n"
+    "  --theme-editor   show the theme editor where its window opens, beside the plug-in window\n"
+    "  --area X,Y,W,H   only this rectangle of the 1000 x 672 window (in the window's own pixels)\n"
+    "  --reaper WxH     REAPER's compact view at this size (40..400 x 20..200) instead of the window\n";
+
+// "X,Y,W,H" inside the window's canvas, or an empty rectangle.
+juce::Rectangle<int> parseArea (const juce::String& text)
+{
+    const auto parts = juce::StringArray::fromTokens (text, ",", "");
+    if (parts.size() != 4 || ! std::all_of (parts.begin(), parts.end(), [] (const juce::String& p)
+                                            { return p.isNotEmpty() && p.containsOnly ("0123456789"); }))
+        return {};
+    const juce::Rectangle<int> area (parts[0].getIntValue(), parts[1].getIntValue(), parts[2].getIntValue(),
+                                     parts[3].getIntValue());
+    const juce::Rectangle<int> canvas (TorvelContent::canvasWidth, TorvelContent::canvasHeight);
+    return canvas.contains (area) ? area : juce::Rectangle<int>();
+}
+
+// "WxH" within the sizes the compact view asks REAPER for, or zero.
+juce::Point<int> parseReaperSize (const juce::String& text)
+{
+    const auto w = text.upToFirstOccurrenceOf ("x", false, false);
+    const auto h = text.fromFirstOccurrenceOf ("x", false, false);
+    if (! w.containsOnly ("0123456789") || ! h.containsOnly ("0123456789") || w.isEmpty() || h.isEmpty())
+        return {};
+    const juce::Point<int> size (w.getIntValue(), h.getIntValue());
+    constexpr int minimumWidth = 40; // what the view's getMinimumWidth() asks REAPER for
+    const bool fits = size.x >= minimumWidth && size.x <= fam::ReaperVista::maximumWidth
+                      && size.y >= fam::ReaperVista::minimumHeight && size.y <= fam::ReaperVista::maximumHeight;
+    return fits ? size : juce::Point<int>();
+}
 
 std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::String& error)
 {
@@ -63,6 +96,18 @@ std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::Strin
         }
         else if (arg == "--theme-editor")
             o.themeEditor = true;
+        else if (arg == "--area")
+        {
+            o.area = parseArea (value());
+            if (o.area.isEmpty())
+                return error = "--area takes X,Y,W,H inside the 1000 x 672 window", std::nullopt;
+        }
+        else if (arg == "--reaper")
+        {
+            o.reaperSize = parseReaperSize (value());
+            if (o.reaperSize.isOrigin())
+                return error = "--reaper takes WxH from 40x20 to 400x200", std::nullopt;
+        }
         else if (arg == "--set")
         {
             const auto setting = parseSetting (value(), error);
@@ -164,6 +209,17 @@ juce::Image withThemeEditor (const juce::Image& window, int scale)
     g.drawImageAt (panel, area.getX(), area.getY());
     return result;
 }
+
+// REAPER's compact view as REAPER shows it in a track or mixer panel of this size.
+juce::Image reaperView (TorvelAudioProcessor& processor, juce::Point<int> size, int scale)
+{
+    auto* view = dynamic_cast<ReaperEmbed*> (processor.getVST3ClientExtensions());
+    juce::Image image (juce::Image::ARGB, size.x * scale, size.y * scale, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    view->paintVista (g, size.toFloat().withZeroOrigin());
+    return image;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -199,8 +255,12 @@ int main (int argc, char** argv)
     editor->setSize (TorvelContent::canvasWidth * options->scale, TorvelContent::canvasHeight * options->scale);
 
     auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    if (! options->area.isEmpty())
+        image = image.getClippedImage (options->area * options->scale);
     if (options->themeEditor)
         image = withThemeEditor (image, options->scale);
+    if (! options->reaperSize.isOrigin())
+        image = reaperView (processor, options->reaperSize, options->scale);
     const juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile (options->outputPath);
     output.deleteFile();
     juce::FileOutputStream stream (output);
