@@ -37,7 +37,7 @@ put_tree "$artefacts/LV2/Torvel.lv2" usr/lib/lv2/Torvel.lv2
 install -D -m 0755 "$artefacts/Standalone/Torvel" "$tree/usr/bin/torvel"
 install -D -m 0755 "$build/tools/render/torvel-render" "$tree/usr/bin/torvel-render"
 find "$tree/usr/lib" -type d -exec chmod 0755 {} + -o -type f -exec chmod 0644 {} +
-strip_elf --strip-unneeded "$tree"/usr/lib/vst3/Torvel.vst3/Contents/*/Torvel.so "$tree/usr/lib/lv2/Torvel.lv2/Torvel.so"
+strip_elf --strip-unneeded "$tree"/usr/lib/vst3/Torvel.vst3/Contents/*/Torvel.so "$tree"/usr/lib/lv2/Torvel.lv2/*.so
 strip_elf "$tree/usr/bin/torvel" "$tree/usr/bin/torvel-render"
 
 # The standalone program in the desktop's menu, with the maker's emblem as its icon.
@@ -59,6 +59,9 @@ doc="$tree/usr/share/doc/torvel"
 put "$root/packaging/debian/copyright" usr/share/doc/torvel/copyright
 gzip -9n <"$root/packaging/debian/changelog" >"$doc/changelog.gz"
 "$root/scripts/docs.sh" --html "$doc"
+for document in "$root"/packaging/debian/doc-base/*; do
+    put "$document" "usr/share/doc-base/$(basename "$document")"
+done
 put "$root/packaging/debian/lintian-overrides" usr/share/lintian/overrides/torvel
 find "$tree/usr/share" -type d -exec chmod 0755 {} + -o -type f -exec chmod 0644 {} +
 
@@ -67,7 +70,7 @@ find "$tree/usr/share" -type d -exec chmod 0755 {} + -o -type f -exec chmod 0644
 mkdir -p "$work/shlibs/debian"
 printf 'Source: torvel\n\nPackage: torvel\nArchitecture: amd64\n' >"$work/shlibs/debian/control"
 linked="$(cd "$work/shlibs" && dpkg-shlibdeps -O "$tree/usr/bin/torvel" "$tree/usr/bin/torvel-render" \
-    "$tree"/usr/lib/vst3/Torvel.vst3/Contents/*/Torvel.so "$tree/usr/lib/lv2/Torvel.lv2/Torvel.so" 2>"$work/shlibdeps.log" |
+    "$tree"/usr/lib/vst3/Torvel.vst3/Contents/*/Torvel.so "$tree"/usr/lib/lv2/Torvel.lv2/*.so 2>"$work/shlibdeps.log" |
     sed -n 's/^shlibs:Depends=//p')"
 [[ -n $linked ]] || { cat "$work/shlibdeps.log" >&2; echo "dpkg-shlibdeps found no dependencies" >&2; exit 1; }
 opened="libx11-6, libxcursor1, libxext6, libxinerama1, libxrandr2, libxrender1"

@@ -177,7 +177,7 @@ std::string anchorOf (const std::string& heading)
     for (auto t = text.getCharPointer(); ! t.isEmpty();)
     {
         const auto c = t.getAndAdvance();
-        if (juce::CharacterFunctions::isLetterOrDigit (c) || c == '-' || c == '_')
+        if (c > 127 || juce::CharacterFunctions::isLetterOrDigit (c) || c == '-' || c == '_') // accents stay
             anchor += juce::String::charToString (c);
         else if (c == ' ')
             anchor += "-";
@@ -245,11 +245,17 @@ TEST_P (ManualText, CodeNamesParametersAndOptionsThatExist)
     {
         std::smatch m;
         if (span.find ("--") != std::string::npos)
+        {
             checkCommand (span);
+        }
         else if (std::regex_search (span, m, assignment))
+        {
             EXPECT_TRUE (isParameterId (m[1])) << "no parameter " << m[1];
+        }
         else if (std::regex_match (span, word) && span != "torvel")
+        {
             EXPECT_TRUE (isParameterId (span)) << "`" << span << "` names no parameter";
+        }
     }
     for (const auto& line : manual.codeLines)
         if (line.find ("torvel-") != std::string::npos)
@@ -262,7 +268,7 @@ TEST_P (ManualText, TablesGiveEachParameterItsRangeAndDefault)
     const std::regex range (std::string (R"(^\s*(?:de\s+)?)") + number + R"(\s+(?:to|a)\s+)" + number + R"(\s*$)");
     const std::regex leading (std::string (R"(^\s*)") + number);
 
-    int checked = 0;
+    std::set<juce::String> checked;
     for (const auto& row : manual.tableRows)
     {
         std::vector<const ParameterDefinition*> parameters;
@@ -290,11 +296,17 @@ TEST_P (ManualText, TablesGiveEachParameterItsRangeAndDefault)
                 EXPECT_NEAR (low, p->minValue, 1e-3) << row;
                 EXPECT_NEAR (high, p->maxValue, 1e-3) << row;
                 EXPECT_NEAR (quantity (d[1], d[2]), p->defaultValue, 1e-3) << row;
-                ++checked;
+                checked.insert (p->id);
             }
         }
     }
-    EXPECT_GE (checked, 25) << "every continuous parameter's range is in a table";
+    for (const auto& p : parameterTable())
+    {
+        if (p.kind == ParameterKind::floating)
+        {
+            EXPECT_TRUE (checked.count (p.id)) << "no table gives the range and default of " << p.id;
+        }
+    }
 }
 
 TEST_P (ManualText, DescribesEveryParameter)
@@ -343,7 +355,7 @@ TEST_P (ManualText, FollowsTheManualItTranslates)
 INSTANTIATE_TEST_SUITE_P (Manuals, ManualText,
                           ::testing::Values (ManualCase { "manual.md", nullptr },
                                              ManualCase { "manual.es.md", "manual.md" }),
-                          [] (const auto& info) { return std::string (info.param.counterpart ? "Spanish" : "English"); });
+                          [] (const auto& test) { return std::string (test.param.counterpart ? "Spanish" : "English"); });
 
 // The check itself catches what it is for: a renamed control, a made-up option or ID.
 TEST (ManualCheck, RefusesWhatTheProductDoesNotHave)

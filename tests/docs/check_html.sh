@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The manuals as the packages ship them: scripts/docs.sh --html makes both pages, each with its
 # language, a table of contents, its stylesheet and every picture it shows, and links between
-# the two pages that lead to the HTML pages, not to the Markdown sources.
+# the two pages that lead to the HTML pages, not to the Markdown sources, and links within a page
+# that lead to one of its sections.
 set -euo pipefail
 root="$1" out="$2"
 rm -rf "$out"
@@ -20,6 +21,9 @@ for page in manual manual.es; do
     while read -r picture; do
         [[ -s $out/$picture ]] || fail "$page.html shows $picture, which is not beside it"
     done < <(grep -o '<img src="[^"]*"' "$html" | sed 's/<img src="//; s/"$//')
+    while read -r anchor; do
+        grep -q "id=\"$anchor\"" "$html" || fail "$page.html links #$anchor, which it does not have"
+    done < <(grep -o 'href="#[^"]*"' "$html" | sed 's/href="#//; s/"$//' | sort -u)
     echo "$page.html: $(grep -c '<img ' "$html") pictures, $(grep -c '<h[23] ' "$html") sections"
 done
 [[ -s $out/manual.css ]] || fail "no manual.css"

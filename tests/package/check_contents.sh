@@ -15,7 +15,7 @@ expected=(
     "usr/bin/torvel                                         755 ELF 64-bit LSB pie executable, x86-64"
     "usr/bin/torvel-render                                  755 ELF 64-bit LSB pie executable, x86-64"
     "usr/lib/vst3/Torvel.vst3/Contents/x86_64-linux/Torvel.so 644 ELF 64-bit LSB shared object, x86-64"
-    "usr/lib/lv2/Torvel.lv2/Torvel.so                       644 ELF 64-bit LSB shared object, x86-64"
+    "usr/lib/lv2/Torvel.lv2/libTorvel.so                    644 ELF 64-bit LSB shared object, x86-64"
     "usr/lib/lv2/Torvel.lv2/manifest.ttl                    644 text"
     "usr/lib/lv2/Torvel.lv2/dsp.ttl                         644 text"
     "usr/lib/lv2/Torvel.lv2/ui.ttl                          644 text"

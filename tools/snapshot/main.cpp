@@ -217,7 +217,7 @@ juce::Image reaperView (TorvelAudioProcessor& processor, juce::Point<int> size, 
     juce::Image image (juce::Image::ARGB, size.x * scale, size.y * scale, true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale ((float) scale));
-    view->paintVista (g, size.toFloat().withZeroOrigin());
+    view->paintVista (g, juce::Rectangle<float> ((float) size.x, (float) size.y));
     return image;
 }
 } // namespace
