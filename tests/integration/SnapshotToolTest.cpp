@@ -67,6 +67,41 @@ TEST_F (SnapshotTool, ThemeLanguageAndSettingsButNothingOfTheUsersChanges)
     EXPECT_FALSE (home.path().getChildFile ("Documents").exists()) << "no themes or presets folder appeared";
 }
 
+// The manual's pictures: a part of the window, and REAPER's compact view at a slot's size.
+TEST_F (SnapshotTool, WritesAPartOfTheWindowOrTheReaperView)
+{
+    struct Case
+    {
+        const char* what;
+        juce::StringArray args;
+        int width, height;
+        juce::Point<int> backgroundPixel;
+        juce::uint32 background;
+    };
+    const Case cases[] = {
+        // The output panel (746, 318, 240, 308) at scale 2; near its bottom-right corner, its colour.
+        { "output panel", { "--scale", "2", "--area", "746,318,240,308" }, 480, 616, { 470, 606 }, 0xff1e1114u },
+        // REAPER's wide slot: between the value text and the bars, the background.
+        { "REAPER view", { "--scale", "2", "--reaper", "240x64" }, 480, 128, { 260, 120 }, 0xff140b0du },
+        { "REAPER view in a low row", { "--reaper", "120x30" }, 120, 30, { 2, 15 }, 0xff140b0du },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = png ("part.png");
+        auto args = c.args;
+        args.add (file.getFullPathName());
+        const auto run = snapshot (args);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto image = juce::ImageFileFormat::loadFrom (file);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), c.width);
+        EXPECT_EQ (image.getHeight(), c.height);
+        EXPECT_EQ (image.getPixelAt (c.backgroundPixel.x, c.backgroundPixel.y).getARGB(), c.background);
+    }
+}
+
 TEST_F (SnapshotTool, BadArgumentsExitTwo)
 {
     const juce::StringArray cases[] = {
@@ -76,6 +111,12 @@ TEST_F (SnapshotTool, BadArgumentsExitTwo)
         { "--theme", "missing.hvtema", "x.png" },
         { "--set", "nope=1", "x.png" },
         { "--set", "mezcla=500", "x.png" },
+        { "--area", "900,600,200,200", "x.png" }, // beyond the window
+        { "--area", "0,0,100", "x.png" },
+        { "--area", "0,0,0,10", "x.png" },
+        { "--reaper", "20x20", "x.png" }, // smaller than the view asks REAPER for
+        { "--reaper", "500x100", "x.png" },
+        { "--reaper", "wide", "x.png" },
         {},
     };
     for (const auto& args : cases)
