@@ -3,6 +3,7 @@
 // of their tables are the parameters' own, every parameter is described, and the links lead
 // somewhere. The Spanish manual follows the English one section by section and picture by picture.
 
+#include "RenderOptions.h"
 #include "core/Parameters.h"
 
 #include "support/ToolRun.h"
@@ -236,9 +237,12 @@ TEST_P (ManualText, CodeNamesParametersAndOptionsThatExist)
         }();
         for (std::sregex_iterator it (command.begin(), command.end(), option), end; it != end; ++it)
             EXPECT_TRUE (known.count (it->str())) << "no option " << it->str() << " in: " << command;
-        const std::regex set (R"(--set\s+([a-z_]+)=)");
+        const std::regex set (R"(--set\s+(\S+))");
         for (std::sregex_iterator it (command.begin(), command.end(), set), end; it != end; ++it)
-            EXPECT_TRUE (isParameterId ((*it)[1])) << "no parameter " << (*it)[1] << " in: " << command;
+        {
+            juce::String error;
+            EXPECT_TRUE (parseSetting (juce::String::fromUTF8 ((*it)[1].str().c_str()), error)) << error << " in: " << command;
+        }
     };
 
     for (const auto& span : manual.codeSpans())
