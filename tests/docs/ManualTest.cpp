@@ -198,16 +198,10 @@ double quantity (const std::string& number, const std::string& unit)
 const char* const number = R"(((?:\xe2\x88\x92|-|\+)?\d+(?:[.,]\d+)?)\s*(kHz|Hz|dB|%)?)";
 
 //==============================================================================
-struct ManualCase
-{
-    const char* file;
-    const char* counterpart; // the manual it translates, or nullptr
-};
-
-class ManualText : public ::testing::TestWithParam<ManualCase>
+class ManualText : public ::testing::TestWithParam<const char*>
 {
 protected:
-    Manual manual { GetParam().file };
+    Manual manual { GetParam() };
 };
 
 TEST_P (ManualText, BoldTextsAreTextsOfTheProduct)
@@ -224,20 +218,20 @@ TEST_P (ManualText, CodeNamesParametersAndOptionsThatExist)
     const auto render = optionsOf (TORVEL_RENDER_PATH, { "--help" });
     const auto snapshot = optionsOf (TORVEL_SNAPSHOT_PATH, {});
     ASSERT_TRUE (render.count ("--set") && snapshot.count ("--theme")) << "the tools list their options";
+    auto either = render;
+    either.insert (snapshot.begin(), snapshot.end());
 
-    const std::regex option ("--[a-z][a-z-]*"), assignment (R"(^([a-z_]+)=)"), word ("^[a-z]+(_[a-z]+)?$");
+    const std::regex option ("--[a-z][a-z-]*"), set (R"(--set\s+(\S+))");
+    const std::regex assignment (R"(^([a-z_]+)=)"), word ("^[a-z]+(_[a-z]+)?$");
+    // The options of the tool a command runs (of either, when it names none), and each --set as
+    // torvel-render would parse it.
     const auto checkCommand = [&] (const std::string& command)
     {
-        const bool isSnapshot = command.find ("torvel-snapshot") != std::string::npos;
-        const auto& known = isSnapshot ? snapshot : command.find ("torvel-render") != std::string::npos ? render : [&]
-        {
-            auto both = render;
-            both.insert (snapshot.begin(), snapshot.end());
-            return both;
-        }();
+        const auto& known = command.find ("torvel-snapshot") != std::string::npos ? snapshot
+                            : command.find ("torvel-render") != std::string::npos ? render
+                                                                                    : either;
         for (std::sregex_iterator it (command.begin(), command.end(), option), end; it != end; ++it)
             EXPECT_TRUE (known.count (it->str())) << "no option " << it->str() << " in: " << command;
-        const std::regex set (R"(--set\s+(\S+))");
         for (std::sregex_iterator it (command.begin(), command.end(), set), end; it != end; ++it)
         {
             juce::String error;
@@ -334,12 +328,14 @@ TEST_P (ManualText, PicturesAndSectionLinksExist)
         EXPECT_TRUE (sections.count (anchor)) << "no section #" << anchor;
 }
 
-TEST_P (ManualText, FollowsTheManualItTranslates)
-{
-    if (GetParam().counterpart == nullptr)
-        GTEST_SKIP() << "the original";
-    const Manual original (GetParam().counterpart);
+INSTANTIATE_TEST_SUITE_P (Manuals, ManualText, ::testing::Values ("manual.md", "manual.es.md"),
+                          [] (const auto& test) { return std::string (test.index == 0 ? "English" : "Spanish"); });
 
+// The Spanish manual follows the English one: the same sections in the same order, the same
+// pictures (made in Spanish), the same tables.
+TEST (ManualTranslation, SpanishFollowsEnglish)
+{
+    const Manual english ("manual.md"), spanish ("manual.es.md");
     const auto levels = [] (const Manual& m)
     {
         std::vector<size_t> result;
@@ -347,19 +343,14 @@ TEST_P (ManualText, FollowsTheManualItTranslates)
             result.push_back (h.find (' '));
         return result;
     };
-    EXPECT_EQ (levels (manual), levels (original)) << "the same sections, in the same order";
+    EXPECT_EQ (levels (spanish), levels (english));
 
-    auto pictures = manual.pictures();
+    auto pictures = spanish.pictures();
     for (auto& p : pictures)
         p = std::regex_replace (p, std::regex (R"(\.es\.png$)"), ".png");
-    EXPECT_EQ (pictures, original.pictures()) << "the same pictures, in Spanish";
-    EXPECT_EQ (manual.tableRows.size(), original.tableRows.size()) << "the same tables";
+    EXPECT_EQ (pictures, english.pictures());
+    EXPECT_EQ (spanish.tableRows.size(), english.tableRows.size());
 }
-
-INSTANTIATE_TEST_SUITE_P (Manuals, ManualText,
-                          ::testing::Values (ManualCase { "manual.md", nullptr },
-                                             ManualCase { "manual.es.md", "manual.md" }),
-                          [] (const auto& test) { return std::string (test.param.counterpart ? "Spanish" : "English"); });
 
 // The check itself catches what it is for: a renamed control, a made-up option or ID.
 TEST (ManualCheck, RefusesWhatTheProductDoesNotHave)
