@@ -26,7 +26,8 @@ class SourceTexts
 public:
     SourceTexts()
     {
-        for (const auto& file : sourceRoot.getChildFile ("src").findChildFiles (juce::File::findFiles, true, "*.h;*.cpp"))
+        for (const auto& file :
+             sourceRoot.getChildFile ("src").findChildFiles (juce::File::findFiles, true, "*.h;*.cpp"))
             scan (file.loadFileAsString().toStdString());
         for (const auto& p : parameterTable())
         {
@@ -99,7 +100,10 @@ private:
         return out;
     }
 
-    void add (const std::string& literal) { texts.insert (juce::String::fromUTF8 (literal.c_str()).trim().toStdString()); }
+    void add (const std::string& literal)
+    {
+        texts.insert (juce::String::fromUTF8 (literal.c_str()).trim().toStdString());
+    }
 
     std::set<std::string> texts;
 };
@@ -186,12 +190,17 @@ std::string anchorOf (const std::string& heading)
     return anchor.toStdString();
 }
 
-bool isParameterId (const std::string& word) { return findParameterDefinition (juce::String (word)) != nullptr; }
+bool isParameterId (const std::string& word)
+{
+    return findParameterDefinition (juce::String (word)) != nullptr;
+}
 
 // "180 Hz", "−12 dB", "3.5 kHz" (and the Spanish decimal comma) as a plain number.
 double quantity (const std::string& number, const std::string& unit)
 {
-    const auto text = juce::String::fromUTF8 (number.c_str()).replace (juce::CharPointer_UTF8 ("\xe2\x88\x92"), "-").replace (",", ".");
+    const auto text = juce::String::fromUTF8 (number.c_str())
+                          .replace (juce::CharPointer_UTF8 ("\xe2\x88\x92"), "-")
+                          .replace (",", ".");
     return text.getDoubleValue() * (unit == "kHz" ? 1000.0 : 1.0);
 }
 
@@ -229,13 +238,14 @@ TEST_P (ManualText, CodeNamesParametersAndOptionsThatExist)
     {
         const auto& known = command.find ("torvel-snapshot") != std::string::npos ? snapshot
                             : command.find ("torvel-render") != std::string::npos ? render
-                                                                                    : either;
+                                                                                  : either;
         for (std::sregex_iterator it (command.begin(), command.end(), option), end; it != end; ++it)
             EXPECT_TRUE (known.count (it->str())) << "no option " << it->str() << " in: " << command;
         for (std::sregex_iterator it (command.begin(), command.end(), set), end; it != end; ++it)
         {
             juce::String error;
-            EXPECT_TRUE (parseSetting (juce::String::fromUTF8 ((*it)[1].str().c_str()), error)) << error << " in: " << command;
+            EXPECT_TRUE (parseSetting (juce::String::fromUTF8 ((*it)[1].str().c_str()), error))
+                << error << " in: " << command;
         }
     };
 

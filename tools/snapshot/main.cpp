@@ -29,8 +29,8 @@ struct SnapshotOptions
     juce::String theme = "factory"; // factory, familia:ID or a theme file
     bool english = true;
     int scale = 1;
-    bool themeEditor = false; // also the theme editor, where its window opens beside the plug-in window
-    juce::Rectangle<int> area;  // not empty: only this part of the canvas
+    bool themeEditor = false;    // also the theme editor, where its window opens beside the plug-in window
+    juce::Rectangle<int> area;   // not empty: only this part of the canvas
     juce::Point<int> reaperSize; // not zero: REAPER's compact view of this size instead of the window
     std::vector<std::pair<juce::String, float>> settings;
     juce::String outputPath;
@@ -47,8 +47,9 @@ const char* const usage =
 juce::Rectangle<int> parseArea (const juce::String& text)
 {
     const auto parts = juce::StringArray::fromTokens (text, ",", "");
-    if (parts.size() != 4 || ! std::all_of (parts.begin(), parts.end(), [] (const juce::String& p)
-                                            { return p.isNotEmpty() && p.containsOnly ("0123456789"); }))
+    if (parts.size() != 4
+        || ! std::all_of (parts.begin(), parts.end(),
+                          [] (const juce::String& p) { return p.isNotEmpty() && p.containsOnly ("0123456789"); }))
         return {};
     const juce::Rectangle<int> area (parts[0].getIntValue(), parts[1].getIntValue(), parts[2].getIntValue(),
                                      parts[3].getIntValue());
