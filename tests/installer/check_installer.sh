@@ -53,6 +53,17 @@ within_a_minute '[[ ! -e $folder/Uninstall.exe && -z $(registered DisplayName) ]
 within_a_minute '[[ $(program_files) == "$before" ]]' ||
     fail "left behind: $(comm -13 <(echo "$before") <(program_files) | tr '\n' ' ')"
 wine reg query "$key" >/dev/null 2>&1 && fail "the uninstaller's registry key is still there"
+# The uninstaller runs from a copy of itself in the user's temporary folder, which cannot delete
+# itself while it runs: it is gone, or Windows removes it at the next restart.
+unremoved_copies() {
+    local pending copy
+    pending="$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
+        /v PendingFileRenameOperations 2>/dev/null | tr -d '\r')"
+    while read -r copy; do
+        [[ -z $copy || $pending == *"$(basename "$(dirname "$copy")")\\$(basename "$copy")"* ]] || echo "$copy"
+    done < <(find "$drive/users" -path '*/~nsu*.tmp/*' -type f 2>/dev/null)
+}
+within_a_minute '[[ -z $(unremoved_copies) ]]' || fail "the uninstaller's copy stays for good: $(unremoved_copies)"
 
 ((status == 0)) && echo "installed silently, loaded, uninstalled silently; nothing left behind"
 exit "$status"
