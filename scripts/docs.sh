@@ -80,11 +80,11 @@ for lang in en es; do
     suffix="" && [[ $lang == es ]] && suffix=".es"
     l=(--lang "$lang")
     shot "images/window$suffix.png" "${l[@]}" "${showcase[@]}"
-    shot "images/header$suffix.png" "${l[@]}" "${showcase[@]}" --area 0,0,1000,48
-    shot "images/spectrum$suffix.png" "${l[@]}" "${showcase[@]}" --set xlow=110 --set mid_from=420 --area 14,52,972,256
-    shot "images/band-low$suffix.png" "${l[@]}" "${showcase[@]}" --scale 2 --area 14,318,236,308
-    shot "images/output$suffix.png" "${l[@]}" "${showcase[@]}" --set clip=1 --set techo=-3 --set match=1 --scale 2 --area 746,318,240,308
-    shot "images/footer$suffix.png" "${l[@]}" "${showcase[@]}" --scale 2 --area 0,628,340,44
+    shot "images/header$suffix.png" "${l[@]}" "${showcase[@]}" --crop 0,0,1000,48
+    shot "images/spectrum$suffix.png" "${l[@]}" "${showcase[@]}" --set xlow=110 --set mid_from=420 --crop 14,52,972,256
+    shot "images/band-low$suffix.png" "${l[@]}" "${showcase[@]}" --scale 2 --crop 14,318,236,308
+    shot "images/output$suffix.png" "${l[@]}" "${showcase[@]}" --set clip=1 --set techo=-3 --set match=1 --scale 2 --crop 746,318,240,308
+    shot "images/footer$suffix.png" "${l[@]}" "${showcase[@]}" --scale 2 --crop 0,628,340,44
     shot "images/reaper-wide$suffix.png" "${l[@]}" "${showcase[@]}" --set mezcla=70 --scale 2 --reaper 240x64
     shot "images/reaper-row$suffix.png" "${l[@]}" "${showcase[@]}" --set mezcla=70 --scale 2 --reaper 120x30
     shot "images/reaper-tall$suffix.png" "${l[@]}" "${showcase[@]}" --set mezcla=70 --scale 2 --reaper 110x160

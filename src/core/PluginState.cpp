@@ -1,5 +1,6 @@
 #include "core/PluginState.h"
 
+#include "core/Parameters.h"
 #include "core/SafeText.h"
 
 #include <algorithm>
@@ -86,4 +87,24 @@ juce::ValueTree stateFromXml (const juce::XmlElement& xml)
         tree.appendChild (child, nullptr);
     }
     return tree;
+}
+
+juce::ValueTree withOnlyWhatIsRead (const juce::ValueTree& state)
+{
+    juce::ValueTree compact (StateIds::root);
+    for (const auto& attribute :
+         { StateIds::presetName, StateIds::stateVersion, StateIds::editorWidth, StateIds::editorHeight })
+        if (state.hasProperty (attribute))
+            compact.setProperty (attribute, state[attribute], nullptr);
+
+    for (const auto& definition : parameterTable())
+    {
+        const auto stored = state.getChildWithProperty (StateIds::id, definition.id);
+        juce::ValueTree param (StateIds::param);
+        param.setProperty (StateIds::id, definition.id, nullptr);
+        if (stored.hasProperty (StateIds::value))
+            param.setProperty (StateIds::value, stored[StateIds::value], nullptr);
+        compact.appendChild (param, nullptr);
+    }
+    return compact;
 }

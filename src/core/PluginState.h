@@ -23,6 +23,9 @@ inline constexpr int currentStateVersion = 2;
 // later version may add, while a crafted file cannot make the parser build a large tree.
 inline constexpr size_t maxStateTextBytes = 256 * 1024;
 
+// Preset names come from file names; a stored name longer than this was not written by us.
+inline constexpr int maxPresetNameLength = 4096;
+
 // Brings a state or preset tree to the current version: version-1 states get the mid band's
 // own edges from the old crossovers. Every stored value becomes a number; values that are not
 // wholly a finite number are dropped so defaults apply.
@@ -43,3 +46,10 @@ std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file);
 
 // A state tree from XML whose root is `TORVEL` in any letter case, or an invalid tree.
 juce::ValueTree stateFromXml (const juce::XmlElement& xml);
+
+// Only what the readers use of a state: the root's own attributes and one `PARAM` child per
+// parameter with the value the parameter takes from it. A state is written whole as long as its
+// text stays within maxStateTextBytes; written text grows (the writer indents every element and
+// spells out every character outside ASCII), so a large accepted state is written in this form,
+// which the readers always take back (the preset name is limited on reading).
+juce::ValueTree withOnlyWhatIsRead (const juce::ValueTree& state);

@@ -38,9 +38,18 @@ juce::Array<juce::File> listPresets (const juce::File& folder)
 
 juce::File withPresetExtension (const juce::File& chosen)
 {
+    const auto name = chosen.getFileName();
+    const int dot = name.lastIndexOfChar ('.');
+    const auto suffix = dot > 0 ? name.substring (dot + 1) : juce::String();
+    const bool looksLikeExtension =
+        suffix.equalsIgnoreCase (juce::String (extension).substring (1))
+        || (suffix.length() <= 4 && suffix.isNotEmpty() && suffix.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
+            && suffix.containsAnyOf ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+
     // Exactly ".tvpreset": the folder is listed with a pattern that is case-sensitive where file
     // names are, so a "Drums.TVPRESET" would be saved and then never shown.
-    return chosen.getFileExtension() == extension ? chosen : chosen.withFileExtension (extension);
+    const auto base = looksLikeExtension ? name.substring (0, dot) : name;
+    return chosen.getSiblingFile (base + extension);
 }
 
 juce::File proposedSaveFile (const juce::File& folder, const juce::String& presetName)

@@ -21,7 +21,10 @@ juce::String presetNameOf (const juce::File& file);
 // creates the folder.
 juce::Array<juce::File> listPresets (const juce::File& folder);
 
-// The file a chosen save target becomes: its extension replaced by (or extended with) ".tvpreset".
+// The file a chosen save target becomes: ".tvpreset" replaces what follows the last dot when
+// that looks like an extension (one to four letters or digits, at least one letter, or any
+// spelling of "tvpreset"), and is appended otherwise, so "Vox 1.5 dB lift" keeps every word
+// and "Drums.txt" becomes "Drums.tvpreset".
 juce::File withPresetExtension (const juce::File& chosen);
 
 // The file the save dialog proposes for the live preset name.

@@ -100,7 +100,11 @@ void TorvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     }
 
     if (auto xml = state.createXml())
+    {
         copyXmlToBinary (*xml, destData);
+        if (destData.getSize() - 9 > maxStateTextBytes)
+            copyXmlToBinary (*withOnlyWhatIsRead (state).createXml(), destData);
+    }
 }
 
 void TorvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -111,7 +115,7 @@ void TorvelAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
 
     auto tree = stateFromXml (*xml);
-    if (! tree.isValid())
+    if (! tree.isValid() || tree[StateIds::presetName].toString().length() > maxPresetNameLength)
         return;
 
     const auto width = parseInteger (tree[StateIds::editorWidth]);
@@ -259,7 +263,9 @@ bool TorvelAudioProcessor::savePreset (const juce::File& file)
     const auto name = Presets::presetNameOf (file);
     state.setProperty (StateIds::presetName, name, nullptr);
 
-    const auto xml = state.createXml();
+    auto xml = state.createXml();
+    if (xml != nullptr && (size_t) xml->toString().getNumBytesAsUTF8() > maxStateTextBytes)
+        xml = withOnlyWhatIsRead (state).createXml();
     if (xml == nullptr || ! file.getParentDirectory().createDirectory() || ! xml->writeTo (file))
         return false;
 

@@ -207,10 +207,12 @@ private:
         return -1;
     }
 
+    // Every character the text may hold as UTF-8, NUL aside: the framework's writer escapes
+    // each character outside ASCII as a decimal reference, so anything narrower would refuse a
+    // document the product wrote itself from accepted text.
     static bool isAllowedCharacter (unsigned long code) noexcept
     {
-        return (code >= 0x1 && code <= 0xd7ff) || (code >= 0xe000 && code <= 0xfffd)
-               || (code >= 0x10000 && code <= 0x10ffff);
+        return (code >= 0x1 && code <= 0xd7ff) || (code >= 0xe000 && code <= 0x10ffff);
     }
 
     const char* text;

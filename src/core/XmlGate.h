@@ -13,9 +13,9 @@
 // - it has no "<!" other than comments and CDATA sections (so no document type and no entity
 //   declarations);
 // - every "&" begins one of the five predefined entities or a decimal or hexadecimal character
-//   reference to a character XML allows (any but NUL, the surrogates, U+FFFE, U+FFFF and values
-//   above U+10FFFF; control characters stay allowed as references because the framework's writer
-//   escapes them that way, so a name that holds one must come back);
+//   reference to a character that strict UTF-8 may carry, NUL aside (so no surrogates and nothing
+//   above U+10FFFF): the framework's writer escapes control characters and everything outside
+//   ASCII that way, so a name that holds one must come back;
 // - no "<" appears inside a tag or an attribute value, comments and CDATA sections end, and
 //   elements balance and nest at most maxXmlDepth deep.
 enum class XmlRefusal

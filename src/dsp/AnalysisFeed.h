@@ -78,6 +78,9 @@ public:
         return size1 + size2;
     }
 
+    // Reader: drops everything ready without reading it.
+    void discardReady() noexcept { fifo.finishedRead (fifo.getNumReady()); }
+
     int numReady() const noexcept { return fifo.getNumReady(); }
 
 private:

@@ -4,6 +4,7 @@
 #include "editor/Formatting.h"
 #include "editor/ParameterAccess.h"
 #include "editor/SpectrumView.h"
+#include "editor/WindowMenus.h"
 #include "look/ThemeState.h"
 #include "look/TorvelLookAndFeel.h"
 
@@ -11,16 +12,6 @@ namespace
 {
 const juce::String menuArrow = juce::String::fromUTF8 (u8" ▾");
 const juce::String menuSeparator = juce::String::fromUTF8 (u8"  ·  ");
-
-Knob::Formatter wordAtZeroElse (Words word, std::function<juce::String (double)> otherwise)
-{
-    return [word, otherwise] (double x) { return x <= 0.0 ? word.text() : otherwise (x); };
-}
-
-juce::String percent (double x)
-{
-    return formatNumber (x, 0, false) + " %";
-}
 } // namespace
 
 BandPanel::BandPanel (TorvelAudioProcessor& p, int bandIndex)
@@ -29,17 +20,16 @@ BandPanel::BandPanel (TorvelAudioProcessor& p, int bandIndex)
     , curveView (p, bandIndex)
     , addMeltKnob (
           p, id (ParamIDs::fundir), Vocabulary::blendKnob, [bandIndex] { return bandColour (bandIndex); },
-          [] (double x) {
-              return x <= 0.0 ? Vocabulary::add.text() : x >= 100.0 ? Vocabulary::melt.text() : percent (x);
-          },
+          ValueText (formatPercent).withWordAtOrBelow (0.0, Vocabulary::add).withWordAtOrAbove (100.0, Vocabulary::melt),
           Vocabulary::blendHint)
     , heatKnob (
           p, id (ParamIDs::calor), Vocabulary::heatKnob, [bandIndex] { return bandColour (bandIndex); },
-          wordAtZeroElse (Vocabulary::off, [] (double x) { return formatNumber (x, 1, true) + " dB"; }),
+          ValueText ([] (double x) { return formatNumber (x, 1, true) + " dB"; })
+              .withWordAtOrBelow (0.0, Vocabulary::off),
           Vocabulary::heatHint)
     , evenOddKnob (
           p, id (ParamIDs::par), Vocabulary::evenOddKnob, [bandIndex] { return bandColour (bandIndex); },
-          wordAtZeroElse (Vocabulary::odd, percent), Vocabulary::evenOddHint)
+          ValueText (formatPercent).withWordAtOrBelow (0.0, Vocabulary::odd), Vocabulary::evenOddHint)
     , levelKnob (
           p, id (ParamIDs::nivel), Vocabulary::levelKnob, [bandIndex] { return bandColour (bandIndex); },
           [] (double x) { return formatDb (x); }, Vocabulary::levelHint)
@@ -53,7 +43,7 @@ BandPanel::BandPanel (TorvelAudioProcessor& p, int bandIndex)
     {
         subKnob = std::make_unique<Knob> (
             p, ParamIDs::loSub, Vocabulary::subKnob, [] { return bandColour (0); },
-            wordAtZeroElse (Vocabulary::off, percent), Vocabulary::subHint);
+            ValueText (formatPercent).withWordAtOrBelow (0.0, Vocabulary::off), Vocabulary::subHint);
         addAndMakeVisible (*subKnob);
     }
 
@@ -170,7 +160,7 @@ std::function<void (int)> BandPanel::menuResultHandler (bool forType)
 
 void BandPanel::showMenu (juce::PopupMenu menu, juce::TextButton& target, bool forType)
 {
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target), menuResultHandler (forType));
+    WindowMenus::show (menu, target, menuResultHandler (forType));
 }
 
 void BandPanel::handleTypeChoice (int result)

@@ -19,6 +19,11 @@ juce::String formatNumber (double x, int decimals, bool withPlus)
     return (withPlus && x > 0.0 ? "+" : "") + magnitude;
 }
 
+juce::String formatPercent (double x)
+{
+    return formatNumber (x, 0, false) + " %";
+}
+
 juce::String formatDb (double x)
 {
     return formatNumber (x, 1, true) + " dB";
@@ -26,14 +31,16 @@ juce::String formatDb (double x)
 
 juce::String formatFrequency (double hz)
 {
-    if (hz < 1000.0)
+    if (juce::roundToInt (hz) < 1000)
         return juce::String (juce::roundToInt (hz)) + " Hz";
     return juce::String (hz / 1000.0, 2) + " kHz";
 }
 
-double parseTypedValue (const juce::String& text)
+std::optional<double> parseTypedValue (const juce::String& text)
 {
     auto t = text.trim().replaceCharacter (',', '.').replaceCharacter (minusSign, '-');
+    if (! t.containsAnyOf ("0123456789"))
+        return std::nullopt;
     const bool thousands = t.containsAnyOf ("kK");
     t = t.retainCharacters ("0123456789.-");
     return t.getDoubleValue() * (thousands ? 1000.0 : 1.0);

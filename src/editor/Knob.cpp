@@ -11,6 +11,7 @@ namespace
 {
 constexpr float startAngle = 1.25f * juce::MathConstants<float>::pi;
 constexpr float sweep = 1.5f * juce::MathConstants<float>::pi;
+constexpr float inactiveArcAlpha = 0.3f;
 
 juce::Point<float> pointAt (juce::Point<float> centre, float angle, float radius)
 {
@@ -30,11 +31,28 @@ void FineSlider::mouseDoubleClick (const juce::MouseEvent&)
         onDoubleClick();
 }
 
+void FineSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // One record for the whole process: a notch on any other rotary, in any window, ends a burst.
+    static juce::Component::SafePointer<FineSlider> lastWheeled;
+    static juce::Time lastNotch;
+
+    const bool sameBurst = lastWheeled == this && e.source.getLastMouseDownTime() < lastNotch
+                           && (e.eventTime - lastNotch).inMilliseconds() < wheelBurstGapMs;
+    if (! sameBurst && onWheelBurst)
+        onWheelBurst();
+    lastWheeled = this;
+    lastNotch = e.eventTime;
+
+    juce::Slider::mouseWheelMove (e, wheel);
+}
+
 Knob::Knob (TorvelAudioProcessor& processor, const juce::String& parameterId, Words labelWords,
-            ColourSource arcColourSource, Formatter formatter, Words hint)
-    : label (labelWords)
+            ColourSource arcColourSource, ValueText text, Words hint)
+    : parameter (processor.parameters.getParameter (parameterId))
+    , label (labelWords)
     , arcColour (std::move (arcColourSource))
-    , formatValue (std::move (formatter))
+    , valueText (std::move (text))
 {
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -42,13 +60,15 @@ Knob::Knob (TorvelAudioProcessor& processor, const juce::String& parameterId, Wo
     slider.setDoubleClickReturnValue (false, 0.0, juce::ModifierKeys::altModifier);
     slider.setMouseDragSensitivity (FineSlider::dragExtent);
 
-    if (processor.parameters.getParameter (parameterId) != nullptr)
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters,
-                                                                                             parameterId, slider);
+    // Undo steps are the window's to start (a press, a wheel burst), not the attachment's: it
+    // would start one at every wheel notch, each notch being a gesture of its own.
+    if (parameter != nullptr)
+        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, nullptr);
     bipolar = slider.getMinimum() < 0.0 && slider.getMaximum() > 0.0;
 
     slider.onValueChange = [this] { repaint(); };
     slider.onDoubleClick = [this] { openEntry(); };
+    slider.onWheelBurst = [&processor] { processor.beginUndoStep(); };
     slider.setTooltip (
         makeHint (juce::String::fromUTF8 (hint.es) + "\n" + juce::String::fromUTF8 (Vocabulary::gestureLine.es),
                   juce::String::fromUTF8 (hint.en) + "\n" + juce::String::fromUTF8 (Vocabulary::gestureLine.en)));
@@ -72,25 +92,39 @@ void Knob::setShowTicks (bool shouldShow)
     repaint();
 }
 
+void Knob::setActive (bool shouldBeActive)
+{
+    if (active != shouldBeActive)
+    {
+        active = shouldBeActive;
+        repaint();
+    }
+}
+
 void Knob::openEntry()
 {
-    auto text = formatValue (slider.getValue());
-    if (text.containsChar (' '))
-        text = text.upToFirstOccurrenceOf (" ", false, false);
-    openValueEntry (entry, text);
+    openValueEntry (entry, valueText.editable (slider.getValue()));
+    repaint(); // the value text gives way to the box
 }
 
 void Knob::commitEntry()
 {
-    const auto text = entry.getText().trim();
-    if (text.isNotEmpty())
-        slider.setValue (parseTypedValue (text), juce::sendNotificationSync);
+    // Text that is not a value (a word of another knob, a slip of the hand) changes nothing.
+    if (const auto typed = valueText.read (entry.getText()))
+    {
+        if (parameter != nullptr)
+            parameter->beginChangeGesture();
+        slider.setValue (*typed, juce::sendNotificationSync);
+        if (parameter != nullptr)
+            parameter->endChangeGesture();
+    }
     closeEntry();
 }
 
 void Knob::closeEntry()
 {
     entry.setVisible (false);
+    repaint();
 }
 
 void Knob::resized()
@@ -103,7 +137,8 @@ void Knob::resized()
     const int size = juce::jmin (middle, w);
 
     slider.setBounds ((w - size) / 2, labelHeight + (middle - size) / 2, size, size);
-    entry.setBounds (4, labelHeight + middle, w >= 9 ? w - 8 : 0, rest >= 0 ? valueHeight : 0);
+    // The box covers the whole value band, so no part of the text it replaces shows beside it.
+    entry.setBounds (0, labelHeight + middle, w >= 9 ? w : 0, rest >= 0 ? valueHeight : 0);
 }
 
 void Knob::paint (juce::Graphics& g)
@@ -114,10 +149,13 @@ void Knob::paint (juce::Graphics& g)
     g.setFont (boldFont (10.0f));
     g.drawFittedText (label.text(), 0, 0, w, labelHeight, juce::Justification::centred, 1, 0.7f);
 
-    g.setColour (themeColour (Role::texto));
-    g.setFont (monoFont (12.0f));
-    g.drawFittedText (formatValue (slider.getValue()), 0, h - valueHeight, w, valueHeight, juce::Justification::centred,
-                      1, 0.75f);
+    if (! entry.isVisible())
+    {
+        g.setColour (themeColour (active ? Role::texto : Role::rotulos));
+        g.setFont (monoFont (12.0f));
+        g.drawFittedText (valueText.shown (slider.getValue()), 0, h - valueHeight, w, valueHeight,
+                          juce::Justification::centred, 1, 0.75f);
+    }
 
     const auto bounds = slider.getBounds().toFloat();
     const float inner = juce::jmax (bounds.getWidth() - 8.0f, 0.0f);
@@ -151,7 +189,8 @@ void Knob::paint (juce::Graphics& g)
         juce::Path arc;
         arc.addCentredArc (centre.x, centre.y, r, r, 0.0f, juce::jmin (valueAngle, originAngle),
                            juce::jmax (valueAngle, originAngle), true);
-        g.setColour (hover ? liftTowardsWhite (arcColour(), 20.0 / 23.0) : arcColour());
+        const auto colour = hover ? liftTowardsWhite (arcColour(), 20.0 / 23.0) : arcColour();
+        g.setColour (active ? colour : colour.withMultipliedAlpha (inactiveArcAlpha));
         g.strokePath (arc, arcStroke);
     }
 

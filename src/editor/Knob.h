@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ValueText.h"
 #include "editor/Vocabulary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,16 +12,23 @@ class TorvelAudioProcessor;
 // The rotary inside each knob. The drag extent is decided at the press: 250 pixels sweep the
 // whole range, 2500 with Shift held at that moment; pressing or releasing Shift during the
 // drag changes nothing. A double-click calls onDoubleClick instead of the framework's own.
+//
+// A burst of wheel movement on one rotary is one undo step: onWheelBurst runs before the first
+// notch of a burst, that is when another rotary was wheeled last, a mouse button was pressed
+// since, or the wheel rested for wheelBurstGapMs.
 class FineSlider : public juce::Slider
 {
 public:
     static constexpr int dragExtent = 250;
     static constexpr int fineDragExtent = 2500;
+    static constexpr int wheelBurstGapMs = 500;
 
     std::function<void()> onDoubleClick;
+    std::function<void()> onWheelBurst;
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 };
 
 // A labelled rotary for one continuous parameter: its label in the interface language on top,
@@ -28,21 +36,26 @@ public:
 class Knob : public juce::Component
 {
 public:
-    using Formatter = std::function<juce::String (double)>;
     using ColourSource = std::function<juce::Colour()>;
 
     Knob (TorvelAudioProcessor& processor, const juce::String& parameterId, Words label, ColourSource arcColour,
-          Formatter formatValue, Words hint);
+          ValueText valueText, Words hint);
     ~Knob() override;
 
     void setShowTicks (bool shouldShow);
 
+    // A knob whose parameter does nothing in the present setting (CEILING while CLIP is off)
+    // is drawn faded; it still takes changes, for when it matters again.
+    void setActive (bool shouldBeActive);
+    bool isActive() const noexcept { return active; }
+
     FineSlider& getSlider() noexcept { return slider; }
+    const juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
     juce::TextEditor& getEntry() noexcept { return entry; }
     bool isBipolar() const noexcept { return bipolar; }
 
-    // Typed entry: opened by a double-click on the rotary, closed by Return (which sets the
-    // value), Escape or losing the focus.
+    // Typed entry: opened by a double-click on the rotary, closed by Return (which sets a value
+    // that reads as one, as one host gesture), Escape or losing the focus.
     void openEntry();
 
     void paint (juce::Graphics&) override;
@@ -59,12 +72,14 @@ private:
 
     FineSlider slider;
     juce::TextEditor entry;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    juce::RangedAudioParameter* parameter = nullptr;
+    std::unique_ptr<juce::SliderParameterAttachment> attachment;
     Words label;
     ColourSource arcColour;
-    Formatter formatValue;
+    ValueText valueText;
     bool bipolar = false;
     bool showTicks = false;
+    bool active = true;
 
     int labelHeight = 0, valueHeight = 0;
 

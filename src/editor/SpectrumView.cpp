@@ -10,11 +10,14 @@
 #include "look/TorvelLookAndFeel.h"
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
 constexpr float left = 32.0f, top = 26.0f, rightMargin = 10.0f, bottomMargin = 18.0f;
 constexpr float hitDistance = 8.0f;
+constexpr float handleRadius = 6.0f, labelGap = 10.0f, labelSpacing = 6.0f;
+constexpr float labelRows[2] = { 4.0f, 46.0f }; // beside the handles, and lower down in the plot
 const char* const edgeIds[5] = { ParamIDs::xlow, ParamIDs::midFrom, ParamIDs::midTo, ParamIDs::xhigh, ParamIDs::hiTo };
 
 // How far apart neighbouring edges must stay: the mid band spans at least an octave, the high
@@ -28,7 +31,8 @@ bool joined (double lower, double upper)
 
 juce::String entryText (double hz)
 {
-    return hz < 1000.0 ? juce::String (juce::roundToInt (hz)) : juce::String (hz / 1000.0, 2) + "k";
+    // The same threshold as formatFrequency: what shows as 1.00 kHz opens as 1.00k.
+    return juce::roundToInt (hz) < 1000 ? juce::String (juce::roundToInt (hz)) : juce::String (hz / 1000.0, 2) + "k";
 }
 } // namespace
 
@@ -199,7 +203,12 @@ void SpectrumView::mouseUp (const juce::MouseEvent&)
 
 void SpectrumView::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    editEdge = edgeAt (e.position.x, e.mods.isShiftDown());
+    openEdgeEntry (edgeAt (e.position.x, e.mods.isShiftDown()));
+}
+
+void SpectrumView::openEdgeEntry (int index)
+{
+    editEdge = index;
     if (editEdge < 0)
         return;
 
@@ -208,15 +217,16 @@ void SpectrumView::mouseDoubleClick (const juce::MouseEvent& e)
     const int cx = juce::jlimit (40, juce::jmax (40, getWidth() - 40), (int) plotX (value));
     edgeEntry.setBounds (cx - 40, 3, 80, 20);
     openValueEntry (edgeEntry, entryText (value));
+    repaint(); // the edge's label gives way to the box
 }
 
 void SpectrumView::commitEntry()
 {
-    const auto text = edgeEntry.getText().trim();
-    if (editEdge >= 0 && text.isNotEmpty())
+    // Text that is not a frequency changes nothing.
+    if (const auto typed = parseTypedValue (edgeEntry.getText()); typed && editEdge >= 0)
     {
         beginEdgeGesture();
-        moveEdge (editEdge, parseTypedValue (text));
+        moveEdge (editEdge, *typed);
         endEdgeGesture();
     }
     closeEntry();
@@ -226,6 +236,7 @@ void SpectrumView::closeEntry()
 {
     edgeEntry.setVisible (false);
     editEdge = -1;
+    repaint();
 }
 
 void SpectrumView::paint (juce::Graphics& g)
@@ -256,6 +267,20 @@ juce::String SpectrumView::regionLabel (int region, float width)
     return width >= 76.0f ? Vocabulary::unprocessed.text() : juce::String();
 }
 
+juce::String SpectrumView::fitted (const juce::String& text, const juce::Font& font, float width)
+{
+    if (font.getStringWidthFloat (text) <= width)
+        return text;
+    const auto ellipsis = juce::String::charToString (0x2026);
+    for (int length = text.length() - 1; length > 0; --length)
+    {
+        const auto cut = text.substring (0, length).trimEnd() + ellipsis;
+        if (font.getStringWidthFloat (cut) <= width)
+            return cut;
+    }
+    return font.getStringWidthFloat (ellipsis) <= width ? ellipsis : juce::String();
+}
+
 bool SpectrumView::isHighlighted (int l, const CrossoverFrequencies& e) const
 {
     const bool joinedNext = l < 4 && joined (e[(size_t) l], e[(size_t) l + 1]);
@@ -271,7 +296,24 @@ std::vector<SpectrumView::EdgeLabel> SpectrumView::edgeLabels() const
     const float plotRight = left + plotWidth();
     const auto font = monoFont (11.0f);
     std::vector<EdgeLabel> labels;
-    float previousRight = -1000.0f;
+
+    // A place is free when it stays inside the view, keeps its distance from the labels already
+    // placed in its row and, in the top row, crosses no other edge's handle.
+    const auto isFree = [&] (int l, const juce::Rectangle<float>& r)
+    {
+        if (r.getX() < 0.0f || r.getRight() > (float) getWidth())
+            return false;
+        for (const auto& other : labels)
+            if (other.bounds.getY() == r.getY() && r.getX() < other.bounds.getRight() + labelSpacing
+                && other.bounds.getX() < r.getRight() + labelSpacing)
+                return false;
+        if (r.getY() == labelRows[0])
+            for (int k = 0; k < 5; ++k)
+                if (k != l && r.getX() < xs[(size_t) k + 1] + handleRadius
+                    && xs[(size_t) k + 1] - handleRadius < r.getRight())
+                    return false;
+        return true;
+    };
 
     for (int l = 0; l < 5; ++l)
     {
@@ -282,14 +324,25 @@ std::vector<SpectrumView::EdgeLabel> SpectrumView::edgeLabels() const
         const bool joinedNext = l < 4 && joined (e[(size_t) l], e[(size_t) l + 1]);
         const auto text = formatFrequency (e[(size_t) l]);
         const float w = std::ceil (font.getStringWidthFloat (text)) + 2.0f;
-        const bool toTheRight = joinedNext || l % 2 == 1 || (l == 4 && x < plotRight - w - 12.0f);
-        const float labelX = toTheRight ? x + 10.0f : x - 10.0f - w;
-        float labelTop = 4.0f;
-        if (labelX < previousRight + 6.0f)
-            labelTop = 46.0f; // lowered, and not counted as the previous label
-        else
-            previousRight = labelX + w;
-        labels.push_back ({ l, text, { labelX, labelTop, w, 18.0f }, toTheRight });
+        const bool preferRight = joinedNext || l % 2 == 1 || (l == 4 && x < plotRight - w - 12.0f);
+
+        // Beside the line on its own side, else on the other side, else one row lower; with no
+        // room anywhere near the line, in the lower row slid to the nearest free place.
+        const auto place = [&] (bool right, float top)
+        { return juce::Rectangle<float> (right ? x + labelGap : x - labelGap - w, top, w, 18.0f); };
+        const std::pair<bool, float> choices[] = { { preferRight, labelRows[0] },
+                                                   { ! preferRight, labelRows[0] },
+                                                   { preferRight, labelRows[1] },
+                                                   { ! preferRight, labelRows[1] } };
+        std::optional<EdgeLabel> label;
+        for (const auto& [right, top] : choices)
+            if (! label && isFree (l, place (right, top)))
+                label = EdgeLabel { l, text, place (right, top), right };
+        for (float shift = 1.0f; ! label && shift < (float) getWidth(); shift += 1.0f)
+            for (const float by : { shift, -shift })
+                if (const auto r = place (preferRight, labelRows[1]).translated (by, 0.0f); ! label && isFree (l, r))
+                    label = EdgeLabel { l, text, r, preferRight };
+        labels.push_back (label ? *label : EdgeLabel { l, text, place (preferRight, labelRows[1]), preferRight });
     }
     return labels;
 }
@@ -391,11 +444,13 @@ void SpectrumView::paintRegions (juce::Graphics& g, const std::array<float, 7>& 
         g.setColour (lineColour);
         g.strokePath (line, stroke);
 
-        g.setFont (boldFont (isBand ? 11.0f : 9.0f));
-        g.drawText (regionLabel (r, width),
-                    isBand ? juce::Rectangle<float> (area.getX() + 8.0f, 30.0f, width, 18.0f)
-                           : juce::Rectangle<float> (area.getX(), 30.0f, width, 18.0f),
-                    isBand ? juce::Justification::centredLeft : juce::Justification::centred, true);
+        // A band's name ends in "…" before the region's right edge rather than being cut by it.
+        const auto font = boldFont (isBand ? 11.0f : 9.0f);
+        const auto labelArea = isBand ? juce::Rectangle<float> (area.getX() + 8.0f, 30.0f, width - 12.0f, 18.0f)
+                                      : juce::Rectangle<float> (area.getX(), 30.0f, width, 18.0f);
+        g.setFont (font);
+        g.drawText (fitted (regionLabel (r, width), font, labelArea.getWidth()), labelArea,
+                    isBand ? juce::Justification::centredLeft : juce::Justification::centred, false);
     }
 }
 
@@ -420,9 +475,13 @@ void SpectrumView::paintEdges (juce::Graphics& g, const std::array<float, 7>& xs
         g.fillPath (half);
     }
 
+    // The label of the edge being typed gives way to the typing box.
+    const int typedLabel = editEdge == lowPair ? 0 : editEdge == highPair ? 2 : editEdge;
     g.setFont (monoFont (11.0f));
     for (const auto& label : edgeLabels())
     {
+        if (label.edge == typedLabel)
+            continue;
         g.setColour (isHighlighted (label.edge, e) ? themeColour (Role::texto) : themeColour (Role::rotulos));
         g.drawText (label.text, label.bounds,
                     label.rightOfLine ? juce::Justification::centredLeft : juce::Justification::centredRight, false);

@@ -41,8 +41,13 @@ public:
     // the five edge parameters that changed.
     void moveEdge (int index, double hz);
 
-    // The edge labels as they are painted: the upper edge of a joined pair has none, and a label
-    // that would crowd the previous one drops to a second row.
+    // Opens the typing box for an edge (or a joined pair), as a double-click on it does.
+    void openEdgeEntry (int index);
+
+    // The edge labels as they are painted: the upper edge of a joined pair has none. A label sits
+    // beside its line, on its own side where it fits, else on the other side; where neither fits
+    // (it would cross another edge's handle, crowd a label or leave the view) it drops to a
+    // second row.
     struct EdgeLabel
     {
         int edge;
@@ -57,6 +62,10 @@ public:
 
     // The label of a region (0 low, 1 gap, 2 mid, 3 gap, 4 high, 5 top) of the given width.
     static juce::String regionLabel (int region, float width);
+
+    // A text as it fits a width in a font: whole, or cut to end in "…", or nothing when not even
+    // that fits.
+    static juce::String fitted (const juce::String& text, const juce::Font& font, float width);
 
     int getHoverEdge() const noexcept { return hoverEdge; }
     int getDragEdge() const noexcept { return dragEdge; }

@@ -11,7 +11,8 @@
 class SystemDialogs
 {
 public:
-    virtual ~SystemDialogs() = default;
+    SystemDialogs();
+    virtual ~SystemDialogs();
 
     // Asks for a file to save into (the framework's chooser, warning before overwriting);
     // `done` receives the chosen file, or no file when the user cancelled. The dialog object
@@ -19,9 +20,14 @@ public:
     virtual void chooseFileToSave (const juce::String& title, const juce::File& initialFile,
                                    const juce::String& pattern, std::function<void (const juce::File&)> done);
 
-    // Shows a folder in the system's file browser.
-    virtual void revealFolder (const juce::File& folder);
+    // Shows a folder in the system's file browser. `notShown` runs, on the message thread and
+    // possibly a moment later, when the system has no file browser to show it with; it never
+    // runs once this object is gone.
+    virtual void revealFolder (const juce::File& folder, std::function<void()> notShown);
 
 private:
+    class FolderOpener;
+
     std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<FolderOpener> opener;
 };

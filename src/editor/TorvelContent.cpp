@@ -5,6 +5,8 @@
 #include "core/UserSettings.h"
 #include "editor/Formatting.h"
 #include "editor/ParameterAccess.h"
+#include "editor/ReplaceQuestion.h"
+#include "editor/WindowMenus.h"
 #include "look/AboutPanel.h"
 #include "look/Emblem.h"
 #include "look/ThemeEditor.h"
@@ -13,11 +15,6 @@
 
 namespace
 {
-juce::String percentText (double x)
-{
-    return formatNumber (x, 0, false) + " %";
-}
-
 Knob::ColourSource roleColour (Role role)
 {
     return [role] { return themeColour (role); };
@@ -31,19 +28,20 @@ TorvelContent::TorvelContent (TorvelAudioProcessor& p)
     , inputKnob (
           p, ParamIDs::entrada, Vocabulary::inputKnob, roleColour (Role::texto), [] (double x) { return formatDb (x); },
           Vocabulary::inputHint)
-    , mixKnob (p, ParamIDs::mezcla, Vocabulary::mixKnob, roleColour (Role::texto), percentText, Vocabulary::mixHint)
+    , mixKnob (p, ParamIDs::mezcla, Vocabulary::mixKnob, roleColour (Role::texto), formatPercent, Vocabulary::mixHint)
     , outputKnob (
           p, ParamIDs::salida, Vocabulary::outputKnob, roleColour (Role::texto), [] (double x) { return formatDb (x); },
           Vocabulary::outputHint)
     , hardnessKnob (
           p, ParamIDs::dureza, Vocabulary::hardnessKnob, roleColour (Role::texto),
-          [] (double x) { return x <= 0.0 ? Vocabulary::soft.text() : percentText (x); }, Vocabulary::hardnessHint)
+          ValueText (formatPercent).withWordAtOrBelow (0.0, Vocabulary::soft), Vocabulary::hardnessHint)
     , ceilingKnob (
           p, ParamIDs::techo, Vocabulary::ceilingKnob, [] { return fixedAccent; },
           [] (double x) { return formatDb (x); }, Vocabulary::ceilingHint)
     , liftKnob (
           p, ParamIDs::levantar, Vocabulary::liftKnob, roleColour (Role::texto),
-          [] (double x) { return x <= 0.0 ? Vocabulary::off.text() : "+" + formatNumber (x, 1, false) + " dB"; },
+          ValueText ([] (double x) { return "+" + formatNumber (x, 1, false) + " dB"; })
+              .withWordAtOrBelow (0.0, Vocabulary::off),
           Vocabulary::liftHint)
 {
     loadSavedTheme(); // every window that opens re-reads the saved theme
@@ -61,7 +59,6 @@ TorvelContent::TorvelContent (TorvelAudioProcessor& p)
     titleButton.onClick = [this] { showAboutPanel (*this); };
 
     setLookAndFeel (&lookAndFeel);
-    emblem = makeEmblem();
 
     addAndMakeVisible (spectrumView);
     for (int b = 0; b < 3; ++b)
@@ -79,17 +76,20 @@ TorvelContent::TorvelContent (TorvelAudioProcessor& p)
     setWantsKeyboardFocus (true);
     addMouseListener (this, true);
 
-    refreshTheme();
+    refreshTheme(); // also builds the emblem
     refreshQualityButtons();
     refreshHeader(); // the first frame already shows the preset name, A/B and undo state
+    ceilingKnob.setActive (parameterIsOn (processor, ParamIDs::clip));
+    discardStaleReadings();
     startTimer (tickMs);
 }
 
 TorvelContent::~TorvelContent()
 {
     stopTimer();
-    // A menu of this window that is still open goes with it (one menu is open at a time).
-    juce::PopupMenu::dismissAllActiveMenus();
+    // This window's open menus go with it; those of other windows stay open.
+    WindowMenus::dismissWithin (*this);
+    folderPathWindow.reset();
     aboutWindow.reset();
     themeWindow.reset();
     themeEditor.reset();
@@ -186,7 +186,14 @@ void TorvelContent::refreshTheme()
 {
     lookAndFeel.refreshColours();
     appliedThemeGeneration = themeGeneration();
+    appliedLanguage = UserSettings::isEnglish() ? 1 : 0;
     languageButton.setButtonText (UserSettings::isEnglish() ? "EN" : "ES");
+    // The emblem's cut-outs show the background: a new background needs a new emblem.
+    if (emblem == nullptr || emblemBackground != themeColour (Role::fondo))
+    {
+        emblemBackground = themeColour (Role::fondo);
+        emblem = makeEmblem();
+    }
     repaint();
     for (auto& panel : bandPanels)
         panel->refreshBandColour();
@@ -205,7 +212,9 @@ void TorvelContent::timerCallback()
         analyserRate = rate;
     }
 
-    if ((std::int64_t) themeGeneration() != appliedThemeGeneration)
+    // A theme or language chosen in another window: everything here repaints in it.
+    if ((std::int64_t) themeGeneration() != appliedThemeGeneration
+        || (UserSettings::isEnglish() ? 1 : 0) != appliedLanguage)
         refreshTheme();
 
     drainAnalysisFifo();
@@ -227,9 +236,20 @@ void TorvelContent::timerCallback()
 
     refreshQualityButtons();
     refreshHeader();
+    ceilingKnob.setActive (parameterIsOn (processor, ParamIDs::clip)); // CEILING does nothing without CLIP
     // Of the output panel only the status line changes on its own (the knobs and meters repaint
     // themselves when their values move): repainting just that line keeps the tick cheap.
     repaint (statusLineArea);
+}
+
+void TorvelContent::discardStaleReadings()
+{
+    // While no window was open the audio thread kept publishing: the peaks since the last window
+    // closed and the first samples after it. The new window starts from what happens now.
+    auto& meters = processor.meters();
+    for (auto* peak : { &meters.inputPeakDb, &meters.outputPeakDb, &meters.truePeakDb })
+        MeterValues::take (*peak);
+    processor.analysisFifo().discardReady();
 }
 
 void TorvelContent::drainAnalysisFifo()
@@ -334,12 +354,12 @@ void TorvelContent::mouseDown (const juce::MouseEvent&)
 void TorvelContent::showPresetsMenu()
 {
     auto menu = std::make_shared<PresetMenu> (UserSettings::isEnglish(), Presets::getPresetsFolder());
-    menu->toPopupMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetsButton),
-                                       [safe = juce::Component::SafePointer<TorvelContent> (this), menu] (int result)
-                                       {
-                                           if (safe != nullptr)
-                                               safe->handlePresetsMenuResult (result, *menu);
-                                       });
+    WindowMenus::show (menu->toPopupMenu(), presetsButton,
+                       [safe = juce::Component::SafePointer<TorvelContent> (this), menu] (int result)
+                       {
+                           if (safe != nullptr)
+                               safe->handlePresetsMenuResult (result, *menu);
+                       });
 }
 
 void TorvelContent::handlePresetsMenuResult (int itemId, const PresetMenu& menu)
@@ -359,18 +379,67 @@ void TorvelContent::handlePresetsMenuResult (int itemId, const PresetMenu& menu)
                 Presets::proposedSaveFile (folder, processor.getPresetName()), juce::String ("*") + Presets::extension,
                 [safe = juce::Component::SafePointer<TorvelContent> (this)] (const juce::File& chosen)
                 {
-                    if (safe == nullptr || chosen == juce::File())
-                        return;
-                    safe->processor.savePreset (Presets::withPresetExtension (chosen));
-                    safe->refreshHeader();
+                    if (safe != nullptr && chosen != juce::File())
+                        safe->savePresetAs (chosen);
                 });
             break;
         }
         case PresetMenu::Action::Kind::openFolder:
             folder.createDirectory();
-            dialogs->revealFolder (folder);
+            showFolder (folder);
             break;
         case PresetMenu::Action::Kind::none: break;
     }
     refreshHeader();
+}
+
+void TorvelContent::savePresetAs (const juce::File& chosen)
+{
+    const auto file = Presets::withPresetExtension (chosen);
+    const auto save = [this, file]
+    {
+        processor.savePreset (file);
+        refreshHeader();
+    };
+
+    // The dialog warned about the name the user chose; a file the new extension runs into has not
+    // been asked about yet.
+    if (file != chosen && file.existsAsFile())
+        askToReplace (*this, UserSettings::isEnglish() ? "Save preset" : "Guardar preset", { "preset", "preset" },
+                      Presets::presetNameOf (file), save);
+    else
+        save();
+}
+
+void TorvelContent::showFolder (const juce::File& folder)
+{
+    dialogs->revealFolder (folder, [safe = juce::Component::SafePointer<TorvelContent> (this), folder]
+                           {
+                               if (safe != nullptr)
+                                   safe->showFolderPath (folder);
+                           });
+}
+
+void TorvelContent::showFolderPath (const juce::File& folder)
+{
+    const bool english = UserSettings::isEnglish();
+    folderPathWindow = std::make_unique<juce::AlertWindow> (
+        folder.getFileName(),
+        english ? "There is no file browser to show this folder. It is here:"
+                : juce::String::fromUTF8 (u8"No hay un explorador de archivos para mostrar esta carpeta. Está aquí:"),
+        juce::MessageBoxIconType::InfoIcon, this);
+    auto& window = *folderPathWindow;
+    window.setLookAndFeel (&lookAndFeel);
+    window.addTextEditor ("path", folder.getFullPathName());
+    if (auto* path = window.getTextEditor ("path"))
+        path->setReadOnly (true); // to select and copy
+    window.addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window.enterModalState (true,
+                            juce::ModalCallbackFunction::create (
+                                [safe = juce::Component::SafePointer<TorvelContent> (this)] (int)
+                                {
+                                    if (safe != nullptr)
+                                        safe->folderPathWindow.reset();
+                                }),
+                            false);
 }

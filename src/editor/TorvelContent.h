@@ -56,6 +56,10 @@ public:
     void setSystemDialogs (std::unique_ptr<SystemDialogs> replacement) { dialogs = std::move (replacement); }
     SystemDialogs& systemDialogs() noexcept { return *dialogs; }
 
+    // Shows a folder (presets, themes) in the system's file browser; where there is none, shows
+    // its path in a small window of this content, ready to be copied.
+    void showFolder (const juce::File& folder);
+
     void paint (juce::Graphics&) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
@@ -83,11 +87,16 @@ public:
     std::unique_ptr<ThemeEditor> themeEditor;
     std::unique_ptr<fam::VentanaTema> themeWindow;
     std::unique_ptr<juce::AlertWindow> aboutWindow;
+    std::unique_ptr<juce::AlertWindow> folderPathWindow; // the path of a folder no browser could show
     std::int64_t appliedThemeGeneration = -1;
+    int appliedLanguage = -1; // 1 English, 0 Spanish, as of the last refreshTheme
 
 private:
     void timerCallback() override;
+    void discardStaleReadings();
     void drainAnalysisFifo();
+    void savePresetAs (const juce::File& chosen);
+    void showFolderPath (const juce::File& folder);
     void setQuality (int index);
     void configureButtons();
 
@@ -95,6 +104,7 @@ private:
     std::unique_ptr<ButtonAttachment> clipAttachment, deltaAttachment, matchAttachment, bypassAttachment;
     std::unique_ptr<SystemDialogs> dialogs = std::make_unique<SystemDialogs>();
     double analyserRate = 0.0;
+    juce::Colour emblemBackground; // the background the emblem's cut-outs were made for
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvelContent)
 };

@@ -1,6 +1,7 @@
 #include "look/ThemeEditor.h"
 
 #include "core/UserSettings.h"
+#include "editor/ReplaceQuestion.h"
 #include "editor/TorvelContent.h"
 #include "look/ThemeState.h"
 #include "look/TorvelLookAndFeel.h"
@@ -89,7 +90,7 @@ ThemeEditor::ThemeEditor()
     }
 
     nameField.setFont (boldFont (13.0f));
-    nameField.setInputRestrictions (60);
+    nameField.setInputRestrictions (maxSavedThemeNameLength);
     nameField.setText (theme.name.isNotEmpty() ? theme.name : defaultName(), juce::dontSendNotification);
     addAndMakeVisible (nameField);
 
@@ -139,7 +140,17 @@ bool ThemeEditor::save()
         name = defaultName();
     theme.name = name;
 
-    const auto file = themesFolder().getChildFile (name + ".hvtema");
+    const auto file = themesFolder().getChildFile (name + themeFileExtension);
+    if (file.existsAsFile())
+    {
+        askToReplace (*this, byLanguage ("Tema", "Theme"), { "tema", "theme" }, name, [this, file] { saveAs (file); });
+        return false;
+    }
+    return saveAs (file);
+}
+
+bool ThemeEditor::saveAs (const juce::File& file)
+{
     if (writeThemeFile (theme, file) && applyThemeFile (file))
     {
         if (auto close = onClose) // a copy: closing deletes this editor
@@ -236,8 +247,11 @@ void ThemeEditor::paint (juce::Graphics& g)
     g.drawText (byLanguage ("NOMBRE", "NAME"), bx + 20, by + 206, 80, 24, juce::Justification::centredLeft, true);
 
     g.setFont (boldFont (10.0f));
-    g.drawText (byLanguage ("Se guarda en Documentos/Hornaviva/Temas", "Saved in Documents/Hornaviva/Temas"), bx + 100,
-                by + 232, 320, 16, juce::Justification::centredLeft, true);
+    const auto limit = juce::String (maxSavedThemeNameLength);
+    g.drawText (byLanguage ("Hasta ", "Up to ") + limit
+                    + byLanguage (" caracteres. Se guarda en Documentos/Hornaviva/Temas",
+                                  " characters. Saved in Documents/Hornaviva/Temas"),
+                bx + 100, by + 232, 320, 16, juce::Justification::centredLeft, true);
 }
 
 namespace fam
@@ -343,7 +357,7 @@ void openThemeEditor (TorvelContent& content)
     content.themeWindow.reset();
     content.themeEditor = std::make_unique<ThemeEditor>();
     auto& editor = *content.themeEditor;
-    editor.revealFolder = [&content] (const juce::File& folder) { content.systemDialogs().revealFolder (folder); };
+    editor.revealFolder = [&content] (const juce::File& folder) { content.showFolder (folder); };
 
     juce::Component::SafePointer<TorvelContent> safe (&content);
     editor.onPreview = [safe]

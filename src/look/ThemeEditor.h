@@ -35,6 +35,8 @@ public:
 
     void pickColour (int index);
     void setColour (int index, juce::Colour colour);
+    // Saves under the typed name and makes the theme current (true); asks first when a theme of
+    // that name exists (false until the answer).
     bool save();
     void cancel();
     void openFolder();
@@ -64,6 +66,7 @@ public:
 
 private:
     void refreshSaveAccent();
+    bool saveAs (const juce::File& file);
 
     Theme theme;
     std::array<std::unique_ptr<Swatch>, numRoles> swatches;

@@ -5,7 +5,6 @@
 namespace
 {
 constexpr juce::int64 maxThemeFileBytes = 65536;
-constexpr int maxNameLength = 60;
 const char* const rootTag = "HVTEMA";
 
 const RoleInfo roles[numRoles] = {
@@ -50,7 +49,7 @@ juce::String sanitiseThemeName (const juce::String& text)
     auto name = juce::File::createLegalFileName (text.trim());
     while (name.endsWithChar ('.') || name.endsWithChar (' '))
         name = name.dropLastCharacters (1);
-    return name.substring (0, maxNameLength);
+    return name.substring (0, maxThemeIdLength);
 }
 
 std::optional<Theme> readThemeFile (const juce::File& file)
@@ -63,7 +62,7 @@ std::optional<Theme> readThemeFile (const juce::File& file)
         return std::nullopt;
 
     Theme theme;
-    theme.name = xml->getStringAttribute ("nombre", file.getFileNameWithoutExtension()).substring (0, maxNameLength);
+    theme.name = xml->getStringAttribute ("nombre", file.getFileNameWithoutExtension()).substring (0, maxThemeIdLength);
     for (int r = 0; r < numRoles; ++r)
     {
         const auto colour = colourFromThemeText (xml->getStringAttribute (roles[r].key));
@@ -90,7 +89,7 @@ juce::Array<juce::File> listThemeFiles()
     juce::Array<juce::File> files;
     const auto folder = themesFolder();
     if (folder.isDirectory())
-        files = folder.findChildFiles (juce::File::findFiles, false, "*.hvtema");
+        files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + themeFileExtension);
 
     std::sort (files.begin(), files.end(),
                [] (const juce::File& a, const juce::File& b)

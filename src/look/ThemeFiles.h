@@ -43,6 +43,12 @@ struct Theme
 juce::String colourToThemeText (juce::Colour c);
 std::optional<juce::Colour> colourFromThemeText (const juce::String& text);
 
+// A stored theme id (a file name, extension included) has at most 60 characters, so a saved
+// theme's name at most 53: a longer one would be saved and then refused at the next opening.
+inline constexpr int maxThemeIdLength = 60;
+inline constexpr const char* themeFileExtension = ".hvtema";
+inline constexpr int maxSavedThemeNameLength = maxThemeIdLength - 7;
+
 // <Documents>/Hornaviva/Temas; not created.
 juce::File themesFolder();
 

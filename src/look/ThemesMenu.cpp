@@ -2,6 +2,7 @@
 
 #include "core/UserSettings.h"
 #include "editor/TorvelContent.h"
+#include "editor/WindowMenus.h"
 #include "look/ThemeEditor.h"
 #include "look/ThemeState.h"
 
@@ -50,7 +51,7 @@ void ThemesMenu::handleResult (int result, TorvelContent& content) const
     {
         themesFolder().createDirectory();
         if (themesFolder().isDirectory())
-            content.systemDialogs().revealFolder (themesFolder());
+            content.showFolder (themesFolder());
         return;
     }
 
@@ -68,11 +69,11 @@ void ThemesMenu::handleResult (int result, TorvelContent& content) const
 void showThemeMenu (TorvelContent& content)
 {
     auto menu = std::make_shared<ThemesMenu>();
-    const auto target = content.titleButton.getScreenBounds();
-    menu->menu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (target),
-                                [safe = juce::Component::SafePointer<TorvelContent> (&content), menu] (int result)
-                                {
-                                    if (safe != nullptr)
-                                        menu->handleResult (result, *safe);
-                                });
+    // Shown on the title button, so that it closes with its window (and only with its own).
+    WindowMenus::show (menu->menu(), content.titleButton,
+                       [safe = juce::Component::SafePointer<TorvelContent> (&content), menu] (int result)
+                       {
+                           if (safe != nullptr)
+                               menu->handleResult (result, *safe);
+                       });
 }

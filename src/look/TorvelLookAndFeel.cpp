@@ -26,6 +26,10 @@ void TorvelLookAndFeel::refreshColours()
         { juce::TextEditor::textColourId, Role::texto },
         { juce::TextEditor::outlineColourId, Role::placa },
         { juce::TextEditor::focusedOutlineColourId, Role::acento },
+        // A typing box opens with its text selected: selected text as the menus highlight theirs,
+        // readable in every theme (the framework's own pair is pale on pale in light themes).
+        { juce::TextEditor::highlightColourId, Role::acento },
+        { juce::TextEditor::highlightedTextColourId, Role::fondo },
         { juce::CaretComponent::caretColourId, Role::texto },
         { juce::AlertWindow::backgroundColourId, Role::panel },
         { juce::AlertWindow::textColourId, Role::texto },

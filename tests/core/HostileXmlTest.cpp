@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
@@ -35,7 +37,7 @@ TEST (XmlGate, Verdicts)
         { "no declaration, blanks first", " \r\n<HVTEMA nombre=\"x\"/>", XmlRefusal::none },
         { "every reference the writer makes",
           "<R a=\"&amp;&lt;&gt;&quot;&apos;&#233;&#127899;&#13;&#10;&#9;&#1;\">&amp;&#x1f39b;&#xFFFD;&#x10FFFF;"
-          "&#1114111;</R>",
+          "&#1114111;&#65534;&#xFFFF;</R>",
           XmlRefusal::none },
         { "comment and CDATA with markup inside", "<R><!-- <x> </x> --><![CDATA[<y><z>]]></R>", XmlRefusal::none },
         { "quotes of either kind, markup characters inside", "<R a='x\"/>' b=\"y'>\"/>", XmlRefusal::none },
@@ -46,7 +48,7 @@ TEST (XmlGate, Verdicts)
         { "processing instruction first", "<?pi x?><R/>", XmlRefusal::processingInstruction },
         { "second declaration", declaration + declaration + "<R/>", XmlRefusal::processingInstruction },
         { "upper-case predefined entity", "<R a=\"&AMP;\"/>", XmlRefusal::badReference },
-        { "reference to U+FFFE", "<R>&#xfffe;</R>", XmlRefusal::badReference },
+        { "reference to a low surrogate", "<R>&#xdfff;</R>", XmlRefusal::badReference },
         { "leading zeros beyond the longest character", "<R>&#x0000041;</R>", XmlRefusal::badReference },
         { "reference in a comment", "<R><!-- &foo; --></R>", XmlRefusal::badReference },
         { "markup inside an attribute", "<R a=\"<x>\"/>", XmlRefusal::malformed },
@@ -205,6 +207,97 @@ TEST_F (HostileReaders, OversizedPresetIsRefusedBeforeReading)
     const auto fitting = stateXml ("TORVEL", "", paramXml ("mezcla", "40"));
     EXPECT_TRUE (justFits.p.loadPreset (writePreset (fitting + std::string (maxStateTextBytes - fitting.size(), ' '))));
     EXPECT_EQ (rawValue (justFits.p, "mezcla"), 40.0f);
+}
+
+// Every parameter's value as the host reads it.
+std::vector<float> valuesOf (TorvelAudioProcessor& p)
+{
+    std::vector<float> values;
+    for (auto* parameter : p.getParameters())
+        values.push_back (parameter->getValue());
+    return values;
+}
+
+// Saves a processor's state and restores it into a fresh one: every value must come across.
+void expectStateComesBack (TorvelAudioProcessor& source)
+{
+    juce::MemoryBlock saved;
+    source.getStateInformation (saved);
+    EXPECT_LE (saved.getSize() - 9, maxStateTextBytes);
+    TorvelAudioProcessor restored;
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (valuesOf (restored), valuesOf (source));
+    EXPECT_EQ (restored.getPresetName(), source.getPresetName());
+}
+
+// The writer spells out control characters and everything outside ASCII as references: each
+// character the gate lets in raw must come back through the references the writer makes of it.
+TEST_F (HostileReaders, AcceptedCharactersComeBackThroughChunkAndPreset)
+{
+    const char* characters[] = {
+        "\x01",
+        "\t",
+        "\r",
+        "\x1f",
+        "\x7f",
+        "\xc3\xa9",
+        "\xed\x9f\xbf",
+        "\xee\x80\x80",
+        "\xef\xbf\xbd",
+        "\xef\xbf\xbe",
+        "\xef\xbf\xbf",
+        "\xf0\x90\x80\x80",
+        "\xf4\x8f\xbf\xbf",
+    };
+    for (const char* character : characters)
+    {
+        SCOPED_TRACE (juce::String::toHexString (character, (int) std::strlen (character)));
+        const auto name = std::string ("a") + character + "b";
+        TorvelAudioProcessor source;
+        const auto chunk = chunkOf (stateXml ("TORVEL", "presetName=\"" + name + "\"", paramXml ("mezcla", "40")));
+        source.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        ASSERT_EQ (source.getPresetName(), juce::String::fromUTF8 (name.c_str())) << "accepted";
+        expectStateComesBack (source);
+
+        const auto file = Presets::getPresetsFolder().getChildFile (juce::String::fromUTF8 (name.c_str())
+                                                                    + ".tvpreset");
+        ASSERT_TRUE (source.savePreset (file));
+        TorvelAudioProcessor loaded;
+        EXPECT_TRUE (loaded.loadPreset (file));
+        EXPECT_EQ (valuesOf (loaded)[32], valuesOf (source)[32]); // mezcla
+    }
+}
+
+// An accepted state near the size limit grows when written (indented elements, characters
+// outside ASCII as references); it is then written with only what the readers use, and comes
+// back with every value.
+TEST_F (HostileReaders, LargeAcceptedStateComesBackWhole)
+{
+    std::string junk;
+    while (junk.size() < maxStateTextBytes - 4096)
+        junk += "<x a=\"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\"/>";
+    TorvelAudioProcessor source;
+    setValue (source, "salida", -3);
+    const auto chunk = chunkOf (stateXml ("TORVEL", "presetName=\"Big\"", junk + paramXml ("mezcla", "40")));
+    source.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    ASSERT_EQ (rawValue (source, "mezcla"), 40.0f) << "accepted";
+    expectStateComesBack (source);
+
+    const auto file = Presets::getPresetsFolder().getChildFile ("Big.tvpreset");
+    ASSERT_TRUE (source.savePreset (file));
+    EXPECT_LE (file.getSize(), (juce::int64) maxStateTextBytes);
+    TorvelAudioProcessor loaded;
+    ASSERT_TRUE (loaded.loadPreset (file));
+    EXPECT_EQ (rawValue (loaded, "mezcla"), 40.0f);
+}
+
+TEST_F (HostileReaders, OverlongPresetNameInAChunkIsRefused)
+{
+    BusyInstance instance;
+    const auto chunk = chunkOf (stateXml ("TORVEL", "presetName=\"" + std::string (maxPresetNameLength + 1, 'n') + "\"",
+                                          paramXml ("mezcla", "40")));
+    instance.p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    instance.expectUntouched();
 }
 
 // What the product wrote still loads; what the seeds' names call an attack or malformed bytes

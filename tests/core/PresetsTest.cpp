@@ -199,9 +199,28 @@ TEST_F (PresetFiles, NamesAndTargets)
     EXPECT_EQ (Presets::presetNameOf (juce::File ("/x/Warm bus.tvpreset")), juce::String ("Warm bus"));
     EXPECT_EQ (Presets::presetNameOf (juce::File ("/x/.hidden")), juce::String (".hidden"));
     EXPECT_EQ (Presets::presetNameOf (juce::File ("/x/a.b.tvpreset")), juce::String ("a.b"));
-    EXPECT_EQ (Presets::withPresetExtension (juce::File ("/x/Drums.txt")), juce::File ("/x/Drums.tvpreset"));
-    EXPECT_EQ (Presets::withPresetExtension (juce::File ("/x/Drums")), juce::File ("/x/Drums.tvpreset"));
-    EXPECT_EQ (Presets::withPresetExtension (juce::File ("/x/Drums.tvpreset")), juce::File ("/x/Drums.tvpreset"));
+    // ".tvpreset" replaces only what looks like an extension: one to four letters or digits with
+    // at least one letter, or any spelling of "tvpreset"; otherwise it is appended.
+    const std::pair<const char*, const char*> targets[] = {
+        { "Drums.txt", "Drums.tvpreset" },
+        { "Drums", "Drums.tvpreset" },
+        { "Drums.tvpreset", "Drums.tvpreset" },
+        { "Drums.TvPreset", "Drums.tvpreset" },
+        { "Keys.aiff", "Keys.tvpreset" },
+        { "Bass.mp3", "Bass.tvpreset" },
+        { "Vox 1.5 dB lift", "Vox 1.5 dB lift.tvpreset" },
+        { "Mix v2.0", "Mix v2.0.tvpreset" },
+        { "Song.2024", "Song.2024.tvpreset" },
+        { "J.Smith", "J.Smith.tvpreset" },
+        { "Pad.a b", "Pad.a b.tvpreset" },
+        { "Pad.", "Pad..tvpreset" },
+        { ".hidden", ".hidden.tvpreset" },
+        { "a.b.tvpreset", "a.b.tvpreset" },
+    };
+    for (const auto& [chosen, written] : targets)
+        EXPECT_EQ (Presets::withPresetExtension (juce::File ("/x").getChildFile (chosen)),
+                   juce::File ("/x").getChildFile (written))
+            << chosen;
     EXPECT_EQ (Presets::proposedSaveFile (juce::File ("/p"), {}), juce::File ("/p/Preset.tvpreset"));
     EXPECT_EQ (Presets::proposedSaveFile (juce::File ("/p"), "Bass"), juce::File ("/p/Bass.tvpreset"));
     for (const char* id : { "bypass", "calidad", "delta" })

@@ -3,6 +3,7 @@
 #include "core/UserSettings.h"
 #include "editor/Formatting.h"
 #include "editor/Hints.h"
+#include "editor/BandPanel.h"
 #include "editor/Knob.h"
 #include "editor/MeterBar.h"
 #include "look/ThemeState.h"
@@ -45,18 +46,30 @@ TEST (Formatting, NumbersDecibelsAndFrequencies)
     EXPECT_EQ (formatDb (0.0), juce::String ("0.0 dB"));
     EXPECT_EQ (formatFrequency (180.0), juce::String ("180 Hz"));
     EXPECT_EQ (formatFrequency (999.4), juce::String ("999 Hz"));
+    EXPECT_EQ (formatFrequency (999.6), juce::String ("1.00 kHz")) << "never 1000 Hz";
+    EXPECT_EQ (formatFrequency (1000.0), juce::String ("1.00 kHz"));
     EXPECT_EQ (formatFrequency (3200.0), juce::String ("3.20 kHz"));
     EXPECT_EQ (formatFrequency (20000.0), juce::String ("20.00 kHz"));
 }
 
 TEST (Formatting, TypedValues)
 {
-    const std::pair<juce::String, double> cases[] = {
-        { "2,5k", 2500.0 }, { minus + "6", -6.0 }, { "1.2K", 1200.0 }, { "k3", 3000.0 },    { "OFF", 0.0 },
-        { "", 0.0 },        { "  +3.5 dB ", 3.5 }, { "-12", -12.0 },   { "4 kHz", 4000.0 }, { "100 %", 100.0 },
+    const std::pair<juce::String, std::optional<double>> cases[] = {
+        { "2,5k", 2500.0 },   { minus + "6", -6.0 }, { "1.2K", 1200.0 },     { "k3", 3000.0 },
+        { "OFF", {} },        { "", {} },            { "  +3.5 dB ", 3.5 },  { "-12", -12.0 },
+        { "4 kHz", 4000.0 },  { "100 %", 100.0 },    { "abc", {} },          { "zz%%!", {} },
+        { "-", {} },          { "k", {} },           { ".", {} },            { "0", 0.0 },
     };
     for (const auto& [text, value] : cases)
-        EXPECT_DOUBLE_EQ (parseTypedValue (text), value) << text;
+    {
+        SCOPED_TRACE (text);
+        const auto parsed = parseTypedValue (text);
+        ASSERT_EQ (parsed.has_value(), value.has_value());
+        if (value)
+        {
+            EXPECT_DOUBLE_EQ (*parsed, *value);
+        }
+    }
 }
 
 TEST_F (Controls, TypedEntryOpensSetsAndCancels)
@@ -105,8 +118,127 @@ TEST_F (Controls, TypedEntryOpensSetsAndCancels)
     }
 
     c.hardnessKnob.openEntry();
-    EXPECT_EQ (c.hardnessKnob.getEntry().getText(),
-               UserSettings::isEnglish() ? juce::String ("SOFT") : juce::String ("SUAVE"));
+    EXPECT_EQ (c.hardnessKnob.getEntry().getText(), juce::String ("0")) << "a number where the knob shows SOFT";
+}
+
+// Typed text, key by key after a double-click on the knob, then Return: numbers in the knob's
+// units, the knob's own words in either language, and anything else leaves the knob as it was.
+// The box opens with a number even where the knob shows a word, so Return alone keeps the value.
+TEST_F (Controls, TypedTextPerControlKind)
+{
+    WindowDriver driver (processor);
+    auto& c = driver.content();
+    auto& low = *c.bandPanels[0];
+    auto& mid = *c.bandPanels[1];
+    auto& high = *c.bandPanels[2];
+    const auto bandKnob = [] (BandPanel& panel, int i) { return panel.knobs()[(size_t) i]; };
+
+    struct Case
+    {
+        const char* kind;
+        Knob* knob;
+        const char* id;
+        float before;
+        juce::String opensWith, typed; // typed "": Return alone
+        float after;
+    };
+    const Case cases[] = {
+        { "percent", &c.mixKnob, "mezcla", 100.0f, "100", "abc", 100.0f },
+        { "percent", &c.mixKnob, "mezcla", 100.0f, "100", "45", 45.0f },
+        { "percent", &c.mixKnob, "mezcla", 45.0f, "45", "", 45.0f },
+        { "decibels", &c.outputKnob, "salida", 3.0f, "+3.0", "loud", 3.0f },
+        { "decibels", &c.outputKnob, "salida", 3.0f, "+3.0", minus + "4,5 dB", -4.5f },
+        { "decibels", &c.outputKnob, "salida", 3.0f, "+3.0", "-", 3.0f },
+        { "OFF at zero", bandKnob (low, 1), "lo_calor", 6.0f, "+6.0", "zz%%!", 6.0f },
+        { "OFF at zero", bandKnob (low, 1), "lo_calor", 6.0f, "+6.0", "off", 0.0f },
+        { "OFF at zero", bandKnob (low, 1), "lo_calor", 6.0f, "+6.0", "Apagado", 0.0f },
+        { "OFF at zero", bandKnob (low, 1), "lo_calor", 0.0f, "0", "", 0.0f },
+        { "OFF at zero", &c.liftKnob, "levantar", 3.0f, "+3.0", "OFF", 0.0f },
+        { "OFF at zero", bandKnob (low, 4), "lo_sub", 50.0f, "50", "melt", 50.0f }, // another knob's word
+        { "ADD and MELT", bandKnob (mid, 0), "mid_fundir", 50.0f, "50", "melt", 100.0f },
+        { "ADD and MELT", bandKnob (mid, 0), "mid_fundir", 50.0f, "50", "Fundir", 100.0f },
+        { "ADD and MELT", bandKnob (mid, 0), "mid_fundir", 50.0f, "50", "ADD", 0.0f },
+        { "ADD and MELT", bandKnob (mid, 0), "mid_fundir", 50.0f, "50", juce::String::fromUTF8 (u8"añadir"), 0.0f },
+        { "ADD and MELT", bandKnob (mid, 0), "mid_fundir", 50.0f, "50", "abc", 50.0f },
+        { "ADD and MELT", bandKnob (mid, 0), "mid_fundir", 100.0f, "100", "", 100.0f },
+        { "ADD and MELT", bandKnob (mid, 0), "mid_fundir", 0.0f, "0", "", 0.0f },
+        { "SOFT at zero", &c.hardnessKnob, "dureza", 0.0f, "0", "", 0.0f },
+        { "SOFT at zero", &c.hardnessKnob, "dureza", 40.0f, "40", "suave", 0.0f },
+        { "ODD at zero", bandKnob (high, 2), "hi_par", 30.0f, "30", "odd", 0.0f },
+        { "ODD at zero", bandKnob (high, 2), "hi_par", 30.0f, "30", "IMPAR", 0.0f },
+    };
+
+    for (const bool english : { true, false })
+        for (const auto& k : cases)
+        {
+            SCOPED_TRACE (juce::String (k.kind) + " " + k.id + " typed '" + k.typed + "'"
+                          + (english ? " in English" : " in Spanish"));
+            UserSettings::setEnglish (english);
+            setValue (processor, k.id, k.before);
+
+            driver.doubleClick (driver.centreOf (k.knob->getSlider()));
+            ASSERT_TRUE (k.knob->getEntry().isVisible());
+            EXPECT_EQ (k.knob->getEntry().getText(), k.opensWith);
+            driver.typeAndReturn (k.typed);
+            EXPECT_FALSE (k.knob->getEntry().isVisible());
+            EXPECT_FLOAT_EQ (rawValue (processor, k.id), k.after);
+        }
+}
+
+// The typing box covers the whole value band, as wide as the value it replaces, so no part of
+// the old text shows beside it; the knob draws no value text while it is open.
+TEST_F (Controls, TheTypingBoxCoversTheValue)
+{
+    WindowDriver driver (processor);
+    auto& c = driver.content();
+    setValue (processor, "lo_calor", 12.0f); // "+12.0 dB", wider than a band knob
+    for (auto* knob : { &c.outputKnob, c.bandPanels[0]->knobs()[1], c.bandPanels[1]->knobs()[1] })
+    {
+        SCOPED_TRACE (knob->getWidth());
+        const auto band = juce::Rectangle<int> (0, knob->getHeight() - 18, knob->getWidth(), 18);
+        driver.doubleClick (driver.centreOf (knob->getSlider()));
+        ASSERT_TRUE (knob->getEntry().isVisible());
+        EXPECT_EQ (knob->getEntry().getBounds(), band);
+
+        // What the knob itself paints under the box: nothing.
+        juce::Image own (juce::Image::ARGB, knob->getWidth(), knob->getHeight(), true);
+        {
+            juce::Graphics g (own);
+            knob->paint (g);
+        }
+        for (int y = band.getY(); y < band.getBottom(); ++y)
+            for (int x = 0; x < band.getWidth(); ++x)
+                ASSERT_EQ (own.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+        driver.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    }
+}
+
+// CEILING works only with CLIP on: while CLIP is off its value arc and text are drawn faded,
+// and a click on CLIP brings them back within a tick.
+TEST_F (Controls, CeilingIsDrawnInactiveWhileClipIsOff)
+{
+    WindowDriver driver (processor);
+    auto& c = driver.content();
+    setValue (processor, "techo", 0.0f); // a full arc
+    const auto arcPixel = [&]
+    {
+        // The arc at three o'clock: centre (36, 45), radius 25 in the 72 x 92 knob.
+        return c.ceilingKnob.createComponentSnapshot ({ 60, 44, 3, 3 }, true, 1.0f).getPixelAt (1, 1);
+    };
+
+    setValue (processor, "clip", 0.0f);
+    c.tick();
+    EXPECT_FALSE (c.ceilingKnob.isActive());
+    const auto faded = arcPixel();
+    EXPECT_NE (faded, fixedAccent);
+    EXPECT_LT (faded.getBrightness(), fixedAccent.getBrightness() - 0.3f);
+
+    driver.click (driver.centreOf (c.clipButton));
+    EXPECT_EQ (rawValue (processor, "clip"), 1.0f);
+    c.tick();
+    EXPECT_TRUE (c.ceilingKnob.isActive());
+    EXPECT_EQ (arcPixel(), fixedAccent);
+    EXPECT_TRUE (c.mixKnob.isActive()) << "the other knobs are always active";
 }
 
 // The drag extent is decided at the press: Shift held then makes the drag ten times finer,

@@ -5,48 +5,17 @@
 #include "core/Parameters.h"
 #include "core/Presets.h"
 #include "core/UserSettings.h"
+#include "support/PeerInput.h"
+#include "support/RecordingDialogs.h"
 #include "support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace
 {
-// What the window asked of the system's dialogs, and the answer a test gives in the user's place.
-struct DialogRecord
-{
-    int saveRequests = 0;
-    juce::String title, pattern;
-    juce::File initialFile;
-    std::function<void (const juce::File&)> answer;
-    juce::Array<juce::File> revealed;
-};
-
-class RecordingDialogs : public SystemDialogs
-{
-public:
-    explicit RecordingDialogs (std::shared_ptr<DialogRecord> r)
-        : record (std::move (r))
-    {
-    }
-
-    void chooseFileToSave (const juce::String& title, const juce::File& initialFile, const juce::String& pattern,
-                           std::function<void (const juce::File&)> done) override
-    {
-        ++record->saveRequests;
-        record->title = title;
-        record->initialFile = initialFile;
-        record->pattern = pattern;
-        record->answer = std::move (done);
-    }
-
-    void revealFolder (const juce::File& folder) override { record->revealed.add (folder); }
-
-private:
-    std::shared_ptr<DialogRecord> record; // outlives the window, as a dialog can
-};
-
 class PresetsWindow : public WindowTest
 {
 protected:
@@ -292,6 +261,124 @@ TEST_F (PresetsWindow, SavedFilesTakeThePresetExtensionAndAppearInTheNextMenu)
     }
 }
 
+// A name typed in the save dialog keeps every word: ".tvpreset" replaces only what looks like
+// an extension after the last dot, and the next menu lists the preset under the typed name.
+TEST_F (PresetsWindow, NamesWithDotsKeepEveryWord)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* listed; // the file is this name and ".tvpreset"
+    };
+    const Case cases[] = {
+        { "Vox 1.5 dB lift", "Vox 1.5 dB lift" }, { "Mix v2.0", "Mix v2.0" },   { "Song.2024", "Song.2024" },
+        { "J.Smith", "J.Smith" },                 { "Pad.final mix", "Pad.final mix" },
+        { ".hidden", ".hidden" },                 { "Bass.wav", "Bass" },       { "Keys.XML", "Keys" },
+        { "Lead.TVPRESET", "Lead" },              { "Drums.txt", "Drums" },
+    };
+
+    openWindow();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        folder().deleteRecursively();
+        openMenu();
+        choose ("Save preset...");
+        dialogs->answer (folder().getChildFile (c.typed));
+
+        EXPECT_TRUE (folder().getChildFile (juce::String (c.listed) + ".tvpreset").existsAsFile());
+        EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+        EXPECT_EQ (buttonText(), juce::String (c.listed));
+        openMenu();
+        EXPECT_TRUE (shownItems().contains (c.listed)) << shownItems().joinIntoString (" | ");
+        OpenMenu::dismiss();
+        runPendingMessages (20);
+    }
+}
+
+// A name whose extension the save turns into ".tvpreset" can run into an existing preset the
+// dialog did not warn about: the window asks first, in the interface language. Cancel keeps the
+// existing preset; Replace saves over it. A name the dialog itself warned about is not asked twice.
+TEST_F (PresetsWindow, ReplacingAPresetTheDialogDidNotWarnAboutAsksFirst)
+{
+    struct Case
+    {
+        bool english;
+        const char *menuItem, *title, *replace, *cancel;
+    };
+    const Case cases[] = {
+        { true, "Save preset...", "Save preset", "Replace", "Cancel" },
+        { false, "Guardar preset...", "Guardar preset", "Reemplazar", "Cancelar" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        UserSettings::setEnglish (c.english);
+        folder().deleteRecursively();
+        const auto existing = writePreset ("Drums", { { "lo_calor", 3.0f } });
+        const auto storedBefore = existing.loadFileAsString();
+        openWindow();
+        setValue (processor, "lo_calor", 9.0f);
+
+        const auto nameBefore = processor.getPresetName();
+        openMenu();
+        choose (c.menuItem);
+        dialogs->answer (folder().getChildFile ("Drums.txt"));
+        runPendingMessages (10);
+        auto* question = PeerInput::onlyWindowOf<juce::AlertWindow>();
+        ASSERT_NE (question, nullptr) << "a question";
+        EXPECT_EQ (question->getName(), juce::String (c.title));
+        EXPECT_TRUE (question->getDescription().contains ("Drums"));
+        PeerInput::click (*PeerInput::buttonWithText (*question, c.cancel));
+        runPendingMessages (10);
+        EXPECT_EQ (existing.loadFileAsString(), storedBefore) << "Cancel keeps the existing preset";
+        EXPECT_EQ (processor.getPresetName(), nameBefore);
+
+        openMenu();
+        choose (c.menuItem);
+        dialogs->answer (folder().getChildFile ("Drums.txt"));
+        runPendingMessages (10);
+        question = PeerInput::onlyWindowOf<juce::AlertWindow>();
+        ASSERT_NE (question, nullptr);
+        PeerInput::click (*PeerInput::buttonWithText (*question, c.replace));
+        runPendingMessages (10);
+        TorvelAudioProcessor reader;
+        ASSERT_TRUE (reader.loadPreset (existing));
+        EXPECT_EQ (rawValue (reader, "lo_calor"), 9.0f) << "Replace saves over it";
+        EXPECT_EQ (buttonText(), juce::String ("Drums"));
+
+        // Chosen under its own name, the dialog has warned already.
+        setValue (processor, "lo_calor", 11.0f);
+        openMenu();
+        choose (c.menuItem);
+        dialogs->answer (existing);
+        runPendingMessages (10);
+        EXPECT_TRUE (PeerInput::windowsOf<juce::AlertWindow>().empty());
+        ASSERT_TRUE (reader.loadPreset (existing));
+        EXPECT_EQ (rawValue (reader, "lo_calor"), 11.0f);
+        closeWindow();
+    }
+}
+
+TEST_F (PresetsWindow, AReplaceAnsweredAfterTheWindowClosedSavesNothing)
+{
+    const auto existing = writePreset ("Drums", { { "lo_calor", 3.0f } });
+    const auto storedBefore = existing.loadFileAsString();
+    openWindow();
+    openMenu();
+    choose ("Save preset...");
+    dialogs->answer (folder().getChildFile ("Drums.txt"));
+    runPendingMessages (10);
+    ASSERT_NE (PeerInput::onlyWindowOf<juce::AlertWindow>(), nullptr);
+
+    closeWindow();
+    if (auto* question = PeerInput::onlyWindowOf<juce::AlertWindow>())
+        PeerInput::click (*PeerInput::buttonWithText (*question, "Replace"));
+    runPendingMessages (10);
+    EXPECT_EQ (existing.loadFileAsString(), storedBefore);
+    EXPECT_EQ (processor.getPresetName(), juce::String());
+}
+
 TEST_F (PresetsWindow, TheSpanishDialogProposesTheCurrentName)
 {
     UserSettings::setEnglish (false);
@@ -347,6 +434,74 @@ TEST_F (PresetsWindow, OpenTheFolderCreatesItAndShowsIt)
     ASSERT_EQ (dialogs->revealed.size(), 1);
     EXPECT_EQ (dialogs->revealed[0], folder());
 }
+
+// Where the system has no file browser, "Open the presets folder" shows the folder's path in a
+// small window, ready to be selected and copied; Return closes it.
+TEST_F (PresetsWindow, WithoutAFileBrowserTheFoldersPathIsShown)
+{
+    struct Case
+    {
+        bool english;
+        const char* menuItem;
+        const char* message;
+    };
+    const Case cases[] = {
+        { true, "Open the presets folder", "There is no file browser" },
+        { false, "Abrir la carpeta de presets", "No hay un explorador de archivos" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.menuItem);
+        UserSettings::setEnglish (c.english);
+        openWindow();
+        openMenu();
+        choose (c.menuItem);
+        EXPECT_TRUE (PeerInput::windowsOf<juce::AlertWindow>().empty()) << "nothing while a browser may show it";
+        ASSERT_TRUE (dialogs->noFileBrowser != nullptr);
+
+        dialogs->noFileBrowser();
+        runPendingMessages (10);
+        auto* shown = PeerInput::onlyWindowOf<juce::AlertWindow>();
+        ASSERT_NE (shown, nullptr);
+        EXPECT_EQ (shown, content().folderPathWindow.get());
+        EXPECT_TRUE (shown->getDescription().contains (c.message)) << shown->getDescription();
+        auto* path = shown->getTextEditor ("path");
+        ASSERT_NE (path, nullptr);
+        EXPECT_EQ (path->getText(), folder().getFullPathName());
+        EXPECT_TRUE (path->isReadOnly());
+
+        PeerInput::pressKey (*shown, juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_TRUE (runMessagesUntil ([] { return PeerInput::windowsOf<juce::AlertWindow>().empty(); }));
+        EXPECT_EQ (content().folderPathWindow, nullptr);
+        closeWindow();
+    }
+}
+
+#if JUCE_LINUX || JUCE_BSD
+// The desktop's own opener, with no program on the search path that could show a folder: the
+// window finds out and shows the path. A window closed meanwhile shows nothing.
+TEST_F (PresetsWindow, TheSystemsOwnOpenerFailingShowsThePath)
+{
+    const juce::String savedPath = std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "";
+    const auto empty = home.path().getChildFile ("empty-bin");
+    empty.createDirectory();
+    setenv ("PATH", empty.getFullPathName().toRawUTF8(), 1);
+
+    driver = std::make_unique<WindowDriver> (processor); // with the real dialogs
+    openMenu();
+    choose ("Open the presets folder");
+    EXPECT_TRUE (runMessagesUntil ([this] { return content().folderPathWindow != nullptr; }));
+    closeWindow();
+
+    driver = std::make_unique<WindowDriver> (processor);
+    openMenu();
+    choose ("Open the presets folder");
+    closeWindow();
+    runPendingMessages (300);
+    EXPECT_TRUE (PeerInput::windowsOf<juce::AlertWindow>().empty());
+    setenv ("PATH", savedPath.toRawUTF8(), 1);
+}
+#endif
 
 TEST_F (PresetsWindow, AnswersAfterTheWindowClosedDoNothing)
 {

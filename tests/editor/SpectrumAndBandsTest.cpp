@@ -4,6 +4,8 @@
 #include "core/UserSettings.h"
 #include "editor/SpectrumAnalyser.h"
 #include "look/ThemeState.h"
+#include "look/TorvelLookAndFeel.h"
+#include "support/HostView.h"
 #include "support/OpenMenu.h"
 #include "support/ProcessorHarness.h"
 #include "support/ScopedHome.h"
@@ -16,20 +18,6 @@
 namespace
 {
 constexpr double pi = juce::MathConstants<double>::pi;
-
-// Counts the gestures and value changes a host would see.
-struct HostView : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-    {
-        changes.addIfNotAlreadyThere (index);
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begins.add (index); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ends.add (index); }
-
-    juce::Array<int> begins, ends, changes;
-};
 
 const SpectrumPoint& nearestPoint (const SpectrumAnalyser& a, double hz)
 {
@@ -324,6 +312,133 @@ TEST_F (Edges, DefaultsAndGapLabels)
     EXPECT_EQ (crowded[3].edge, 4);
     EXPECT_FALSE (crowded[3].rightOfLine) << "no room right of the top edge";
     EXPECT_FLOAT_EQ (crowded[3].bounds.getY(), 46.0f);
+}
+
+// Text typed into an edge that is not a frequency leaves the edge where it was.
+TEST_F (Edges, TypedTextThatIsNoFrequencyChangesNothing)
+{
+    WindowDriver driver (processor);
+    auto& v = driver.content().spectrumView;
+    setEdges ({ 180, 180, 2000, 5000, 20000 });
+    const auto before = edges();
+    for (const juce::String typed : { "abc", "", "kHz", "-" })
+    {
+        SCOPED_TRACE (typed);
+        driver.doubleClick (driver.pointIn (v, { v.plotX (5000), 150.0f }));
+        ASSERT_TRUE (v.getEdgeEntry().isVisible());
+        EXPECT_EQ (v.getEdgeEntry().getText(), juce::String ("5.00k"));
+        driver.typeAndReturn (typed);
+        EXPECT_FALSE (v.getEdgeEntry().isVisible());
+        EXPECT_EQ (edges(), before);
+    }
+    driver.doubleClick (driver.pointIn (v, { v.plotX (5000), 150.0f }));
+    driver.typeAndReturn ("6,3 kHz");
+    EXPECT_FLOAT_EQ (rawValue (processor, "xhigh"), 6300.0f);
+}
+
+// While an edge is typed, its label gives way to the typing box: no part of the old text shows
+// beside the box.
+TEST_F (Edges, TheTypingBoxReplacesTheEdgesLabel)
+{
+    WindowDriver driver (processor);
+    auto& v = driver.content().spectrumView;
+    setEdges ({ 180, 180, 3200, 3200, 20000 });
+    const auto label = v.edgeLabels()[1]; // 3.20 kHz, right of its line
+    ASSERT_EQ (label.text, juce::String ("3.20 kHz"));
+    const auto textPixels = [&]
+    {
+        const auto image = v.createComponentSnapshot (label.bounds.toNearestInt(), true, 1.0f);
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                count += image.getPixelAt (x, y).getBrightness() > themeColour (Role::panel).getBrightness() + 0.2f;
+        return count;
+    };
+    ASSERT_GT (textPixels(), 20);
+
+    driver.doubleClick (driver.pointIn (v, { v.plotX (3200), 150.0f }));
+    ASSERT_TRUE (v.getEdgeEntry().isVisible());
+    const auto box = v.getEdgeEntry().getBounds().toFloat();
+    const auto outside = label.bounds.withLeft (box.getRight() + 1.0f);
+    ASSERT_FALSE (outside.isEmpty()) << "the label reaches past the box";
+    const auto image = v.createComponentSnapshot (outside.toNearestInt(), true, 1.0f);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            ASSERT_LT (image.getPixelAt (x, y).getBrightness(), themeColour (Role::panel).getBrightness() + 0.2f)
+                << "old text beside the box at " << x << ", " << y;
+    driver.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_GT (textPixels(), 20) << "the label is back";
+}
+
+// Edge labels stay inside the view, keep clear of each other and never cross another edge's
+// handle; where the row beside the handles has no room they drop to the second row.
+TEST_F (Edges, LabelsNeverCrossAnotherEdgesHandle)
+{
+    auto& v = view();
+    const std::array<float, 5> settings[] = {
+        { 180, 180, 3200, 3200, 20000 },   { 180, 180, 3200, 12000, 15120 }, { 900, 1000, 2000, 2050, 2600 },
+        { 150, 240, 1000, 2200, 2800 },    { 40, 40, 80, 80, 101 },          { 1000, 1000, 2000, 2000, 2520 },
+        { 100, 8000, 16000, 12000, 20000 }, { 500, 520, 1040, 1100, 1400 },  { 40, 60, 120, 130, 170 },
+    };
+    for (const auto& s : settings)
+    {
+        SCOPED_TRACE (juce::String (s[0]) + " " + juce::String (s[1]) + " " + juce::String (s[2]) + " "
+                      + juce::String (s[3]) + " " + juce::String (s[4]));
+        setEdges (s);
+        const auto xs = v.regionBorders();
+        const auto labels = v.edgeLabels();
+        for (size_t i = 0; i < labels.size(); ++i)
+        {
+            const auto& l = labels[i];
+            EXPECT_GE (l.bounds.getX(), 0.0f);
+            EXPECT_LE (l.bounds.getRight(), (float) v.getWidth());
+            for (int k = 0; k < 5 && l.bounds.getY() == 4.0f; ++k)
+            {
+                const float handle = xs[(size_t) k + 1];
+                EXPECT_TRUE (k == l.edge || ! (l.bounds.getX() < handle + 6.0f && handle - 6.0f < l.bounds.getRight()))
+                    << l.text << " crosses the handle of edge " << k;
+            }
+            for (size_t j = 0; j < i; ++j)
+            {
+                const bool sameRow = labels[j].bounds.getY() == l.bounds.getY();
+                EXPECT_FALSE (sameRow && labels[j].bounds.intersects (l.bounds)) << l.text << " on " << labels[j].text;
+            }
+        }
+    }
+}
+
+// A region too narrow for its name shows the name's start and "…" rather than a cut-off word.
+TEST (RegionNames, EndInAnEllipsisWhereTheyDoNotFit)
+{
+    const auto font = boldFont (11.0f);
+    const auto ellipsis = juce::String::charToString (0x2026);
+    const float whole = font.getStringWidthFloat ("AGUDO");
+    struct Case
+    {
+        float width;
+        juce::String shown;
+    };
+    const Case cases[] = {
+        { whole + 1.0f, "AGUDO" },
+        { whole, "AGUDO" },
+        { font.getStringWidthFloat ("AGU" + ellipsis), "AGU" + ellipsis },
+        { font.getStringWidthFloat ("A" + ellipsis), "A" + ellipsis },
+        { font.getStringWidthFloat (ellipsis), ellipsis },
+        { font.getStringWidthFloat (ellipsis) - 0.5f, {} },
+        { -4.0f, {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (SpectrumView::fitted ("AGUDO", font, c.width), c.shown) << c.width;
+}
+
+// A frequency has one text everywhere: the edge's label and the band panel both say 1.00 kHz
+// for an edge a hair below 1 kHz.
+TEST_F (Edges, OneFrequencyOneText)
+{
+    setEdges ({ 999.7f, 999.7f, 3200, 3200, 20000 });
+    EXPECT_EQ (view().edgeLabels()[0].text, juce::String ("1.00 kHz"));
+    EXPECT_TRUE (window.getContent().bandPanels[0]->rangeText().endsWith ("1.00 kHz"));
+    EXPECT_TRUE (window.getContent().bandPanels[1]->rangeText().startsWith ("1.00 kHz"));
 }
 
 class Bands : public Edges

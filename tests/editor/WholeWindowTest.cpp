@@ -3,6 +3,7 @@
 
 #include "core/Parameters.h"
 #include "core/UserSettings.h"
+#include "support/HostView.h"
 #include "support/OpenMenu.h"
 #include "support/ProcessorHarness.h"
 #include "support/ScopedHome.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -141,6 +143,97 @@ TEST_F (WholeWindow, EveryParameterFromTheWindowThenUndoStepByStep)
     {
         driver.click (driver.centreOf (c.redoButton));
         expectSame (snapshotOf (processor), history[step].second, "redo of " + history[step - 1].first);
+    }
+}
+
+// A burst of wheel notches on one knob is one undo step; a step ends where the burst ends: at a
+// notch on another knob, a pause of the wheel, or a press anywhere. Each boundary is undone on
+// its own, from the last step back to the first.
+TEST_F (WholeWindow, AWheelBurstOnOneKnobIsOneUndoStep)
+{
+    auto& c = driver.content();
+    const auto wheel = [&] (Knob& knob, int notches)
+    {
+        for (int i = 0; i < notches; ++i)
+            driver.wheel (driver.centreOf (knob.getSlider()), i % 2 == 0 ? 0.2f : 0.15f);
+    };
+    setValue (processor, "mezcla", 40.0f);
+    setValue (processor, "dureza", 20.0f);
+    processor.beginUndoStep(); // the settings above are the start, not a step
+
+    std::vector<std::pair<juce::String, Snapshot>> steps { { "the start", snapshotOf (processor) } };
+    const auto step = [&] (const juce::String& what, auto&& action)
+    {
+        action();
+        runPendingMessages (5);
+        steps.emplace_back (what, snapshotOf (processor));
+        EXPECT_NE (steps.back().second, steps[steps.size() - 2].second) << what << " moved nothing";
+    };
+
+    step ("a drag on OUTPUT", [&] { dragKnob (c.outputKnob, 30.0f); });
+    step ("a burst on MIX right after it", [&] { wheel (c.mixKnob, 5); });
+    step ("a burst on HARDNESS right after that", [&] { wheel (c.hardnessKnob, 3); });
+    step ("HARDNESS again after a pause", [&] {
+        driver.wait (FineSlider::wheelBurstGapMs + 100);
+        wheel (c.hardnessKnob, 2);
+    });
+    step ("a click on SOLO", [&] { driver.click (driver.centreOf (c.bandPanels[1]->getSoloButton())); });
+    step ("HARDNESS again right after the click", [&] { wheel (c.hardnessKnob, 2); });
+
+    for (size_t i = steps.size() - 1; i > 0; --i)
+    {
+        driver.click (driver.centreOf (c.undoButton));
+        c.tick();
+        expectSame (snapshotOf (processor), steps[i - 1].second, "undoing " + steps[i].first);
+    }
+}
+
+// Every change the window makes reaches the host inside a change gesture of its parameter, so a
+// host recording automation in touch or latch mode takes it: typed values as well as drags,
+// wheel notches, clicks and band edges.
+TEST_F (WholeWindow, EveryChangeReachesTheHostInsideAGesture)
+{
+    auto& c = driver.content();
+    auto& v = c.spectrumView;
+    const auto typeInto = [&] (juce::Point<float> at, const juce::String& text)
+    {
+        driver.doubleClick (at);
+        driver.typeAndReturn (text);
+    };
+
+    struct Case
+    {
+        const char* what;
+        const char* id;
+        std::function<void()> action;
+    };
+    const Case cases[] = {
+        { "a value typed into a knob", "mezcla", [&] { typeInto (driver.centreOf (c.mixKnob.getSlider()), "45"); } },
+        { "a word typed into a knob", "mid_fundir",
+          [&] { typeInto (driver.centreOf (c.bandPanels[1]->knobs()[0]->getSlider()), "melt"); } },
+        { "a frequency typed into an edge", "xlow",
+          [&] { typeInto (driver.pointIn (v, { v.plotX (180.0), 150.0f }), "250"); } },
+        { "a drag", "salida", [&] { dragKnob (c.outputKnob, 30.0f); } },
+        { "a wheel notch", "dureza", [&] { driver.wheel (driver.centreOf (c.hardnessKnob.getSlider())); } },
+        { "a click", "clip", [&] { driver.click (driver.centreOf (c.clipButton)); } },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        HostView host;
+        processor.addListener (&host);
+        const auto before = rawValue (processor, k.id);
+        k.action();
+        processor.removeListener (&host);
+
+        EXPECT_NE (rawValue (processor, k.id), before) << "the value moved";
+        int index = -1;
+        for (int i = 0; i < (int) parameterTable().size(); ++i)
+            if (parameterTable()[(size_t) i].id == k.id)
+                index = i;
+        EXPECT_TRUE (host.changes.contains (index));
+        EXPECT_TRUE (host.begins.contains (index));
+        EXPECT_TRUE (host.everyChangeInsideAGesture());
     }
 }
 } // namespace

@@ -6,25 +6,22 @@
 #include "editor/Formatting.h"
 #include "editor/TorvelAudioProcessorEditor.h"
 #include "look/ThemeState.h"
+#include "look/ThemesMenu.h"
+#include "support/HostView.h"
+#include "support/OpenMenu.h"
 #include "support/ProcessorHarness.h"
 #include "support/ScopedHome.h"
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+
 namespace
 {
-// Counts the gestures and value changes a host would see.
-struct HostView : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changes.add (index); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begins.add (index); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ends.add (index); }
-
-    juce::Array<int> begins, ends, changes;
-};
-
 class Window : public ::testing::Test
 {
 protected:
@@ -131,9 +128,10 @@ TEST_F (Window, LayoutMatchesTheCanvas)
     for (const auto& [component, bounds] : cases)
         EXPECT_EQ (component->getBounds(), bounds) << component->getName();
 
-    // The 72 x 92 knobs: slider (7, 16, 58, 58), entry (4, 74, 64, 18).
+    // The 72 x 92 knobs: slider (7, 16, 58, 58), and the typing box over the whole value band
+    // (0, 74, 72, 18), as wide as the value it replaces.
     EXPECT_EQ (c.inputKnob.getSlider().getBounds(), juce::Rectangle<int> (7, 16, 58, 58));
-    EXPECT_EQ (c.inputKnob.getEntry().getBounds(), juce::Rectangle<int> (4, 74, 64, 18));
+    EXPECT_EQ (c.inputKnob.getEntry().getBounds(), juce::Rectangle<int> (0, 74, 72, 18));
 }
 
 TEST_F (Window, ShortcutsNeedCtrl)
@@ -330,5 +328,214 @@ TEST_F (Window, TwoWindowsFollowEachOther)
     EXPECT_EQ (b.appliedThemeGeneration, (std::int64_t) themeGeneration());
     EXPECT_EQ (background (second), 0xff0b1311u);
     applyFactoryTheme();
+}
+
+// A host's audio thread running blocks of a sine: quiet (1 kHz at -40 dBFS), or a loud burst
+// (5 kHz at +3 dBFS) while `loud` is set.
+class AudioThread : public juce::Thread
+{
+public:
+    explicit AudioThread (TorvelAudioProcessor& p)
+        : juce::Thread ("audio")
+        , processor (p)
+    {
+        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
+        startThread();
+    }
+
+    ~AudioThread() override { stopThread (2000); }
+
+    // Waits until this many more blocks have been processed.
+    void waitForBlocks (int n)
+    {
+        const int target = blocks.load() + n;
+        while (blocks.load() < target)
+            juce::Thread::sleep (1);
+    }
+
+    std::atomic<bool> loud { false };
+
+private:
+    static constexpr double rate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    void run() override
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (juce::int64 n = 0; ! threadShouldExit();)
+        {
+            const bool burst = loud.load();
+            for (int i = 0; i < blockSize; ++i, ++n)
+            {
+                const double t = (double) n / rate;
+                const auto s = (float) (burst ? 1.41 * std::sin (2.0 * juce::MathConstants<double>::pi * 5000.0 * t)
+                                              : 0.01 * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * t));
+                buffer.setSample (0, i, s);
+                buffer.setSample (1, i, s);
+            }
+            processor.processBlock (buffer, midi);
+            ++blocks;
+            wait (2);
+        }
+    }
+
+    TorvelAudioProcessor& processor;
+    std::atomic<int> blocks { 0 };
+};
+
+// While no window is open the audio goes on: a loud burst there must not show in the window
+// that opens later, neither as a peak on the meters and the status line nor in the spectrum.
+TEST_F (Window, AReopenedWindowShowsNothingOfWhatPlayedWhileItWasClosed)
+{
+    UserSettings::setEnglish (true);
+    AudioThread audio (processor);
+    auto driver = std::make_unique<WindowDriver> (processor);
+    runPendingMessages (200);
+    driver.reset(); // the host closes the window
+
+    audio.loud = true;
+    audio.waitForBlocks (20);
+    audio.loud = false;
+    audio.waitForBlocks (80); // what the window would read has long filled up
+
+    driver = std::make_unique<WindowDriver> (processor);
+    auto& c = driver->content();
+    c.tick(); // the first tick, whenever the timer has or has not run yet
+    EXPECT_LT (c.outMeter.getPeak(), -20.0f) << "no peak from the burst";
+    EXPECT_LT (c.inMeter.getPeak(), -20.0f);
+    EXPECT_LT (c.truePeak.value(), -20.0f) << "the status line is not in the over colour";
+
+    audio.waitForBlocks (30);
+    c.tick();
+    const auto& points = c.analyser.getPoints();
+    const auto near = [&] (double hz)
+    {
+        return std::min_element (points.begin(), points.end(), [hz] (const auto& a, const auto& b)
+                                 { return std::abs (std::log (a.centreHz / hz)) < std::abs (std::log (b.centreHz / hz)); })
+            ->levelDb;
+    };
+    EXPECT_GT (near (1000.0), -70.0) << "the quiet tone playing now shows";
+    EXPECT_LT (near (5000.0), -90.0) << "the burst does not";
+}
+
+// A small component on top of a window that counts how often the window paints it.
+struct PaintProbe : juce::Component
+{
+    PaintProbe() { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
+// Two windows of two instances: a language chosen in one repaints the other at its next tick
+// (subtitle, captions, knob labels, the EN/ES button), and after a theme change the other's
+// emblem shows the new background in its cut-outs, as a window opened afresh does.
+TEST_F (Window, ASecondWindowFollowsEveryLanguageAndThemeChange)
+{
+    UserSettings::setEnglish (true);
+    applyFactoryTheme();
+    TorvelAudioProcessor other;
+    WindowDriver first (processor), second (other);
+    second.window().setTopLeftPosition (920, 400); // beside the first, so that neither exposes the other
+    runPendingMessages (100);
+    auto& b = second.content();
+
+    struct Probe
+    {
+        const char* what;
+        juce::Rectangle<int> area;
+    };
+    const Probe places[] = {
+        { "subtitle", { 170, 8, 260, 34 } },
+        { "QUALITY caption", { 430, 14, 58, 22 } },
+        { "OUTPUT heading", { 758, 326, 200, 24 } },
+        { "INPUT knob label", { 758, 356, 72, 16 } },
+    };
+    std::vector<std::unique_ptr<PaintProbe>> probes;
+    for (const auto& place : places)
+    {
+        probes.push_back (std::make_unique<PaintProbe>());
+        b.addAndMakeVisible (*probes.back());
+        probes.back()->setBounds (place.area);
+    }
+    runPendingMessages (100);
+    for (auto& probe : probes)
+        probe->paints = 0;
+
+    first.click (first.centreOf (first.content().languageButton));
+    EXPECT_FALSE (UserSettings::isEnglish());
+    EXPECT_TRUE (runMessagesUntil ([&] { return b.languageButton.getButtonText() == "ES"; }, 2000));
+    for (size_t i = 0; i < probes.size(); ++i)
+        EXPECT_TRUE (runMessagesUntil ([&] { return probes[i]->paints > 0; }, 2000))
+            << places[i].what << " repainted in the new language";
+
+    // The emblem, after the first window chose the Light theme.
+    const auto emblemOf = [] (TorvelContent& content)
+    { return content.createComponentSnapshot ({ 14, 10, 30, 30 }, true, 1.0f); };
+    applyFamilyTheme (5);
+    first.content().refreshTheme();
+    b.tick();
+    TorvelAudioProcessor third;
+    TorvelAudioProcessorEditor fresh (third);
+    const auto expected = emblemOf (fresh.getContent()), shown = emblemOf (b);
+    int differing = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            differing += shown.getPixelAt (x, y) != expected.getPixelAt (x, y);
+    EXPECT_EQ (differing, 0) << "the emblem's cut-outs show the new background";
+
+    for (auto& probe : probes)
+        b.removeChildComponent (probe.get());
+    applyFactoryTheme();
+}
+
+// Closing one window dismisses its own menus only: a menu open in another window stays open,
+// whichever kind of menu it is.
+TEST_F (Window, ClosingAWindowDismissesOnlyItsOwnMenus)
+{
+    UserSettings::setEnglish (true);
+    TorvelAudioProcessor other;
+    auto first = std::make_unique<WindowDriver> (processor);
+    auto second = std::make_unique<WindowDriver> (other);
+    second->window().setTopLeftPosition (920, 400);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (WindowDriver&)> open;
+    };
+    const Case cases[] = {
+        { "the presets menu", [] (WindowDriver& d) { d.click (d.centreOf (d.content().presetsButton)); } },
+        { "a curve-type menu",
+          [] (WindowDriver& d) { d.click (d.centreOf (d.content().bandPanels[1]->getTypeButton())); } },
+        { "the themes menu", [] (WindowDriver& d) { showThemeMenu (d.content()); } },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        first->window().toFront (true); // the user works in the first window
+        runPendingMessages (50);
+        k.open (*first);
+        ASSERT_TRUE (runMessagesUntil (OpenMenu::isOpen));
+        const auto shown = OpenMenu::texts();
+
+        second.reset(); // the host closes the other window
+        runPendingMessages (200);
+        EXPECT_TRUE (OpenMenu::isOpen()) << "the first window's menu stays open";
+        EXPECT_EQ (OpenMenu::texts(), shown);
+        OpenMenu::dismiss();
+        ASSERT_TRUE (runMessagesUntil ([] { return ! OpenMenu::isOpen(); }));
+
+        second = std::make_unique<WindowDriver> (other); // and now in the second
+        second->window().setTopLeftPosition (920, 400);
+        k.open (*second);
+        ASSERT_TRUE (runMessagesUntil (OpenMenu::isOpen));
+        second.reset();
+        EXPECT_FALSE (OpenMenu::isOpen()) << "its own menu goes with the window at once";
+        runPendingMessages (50);
+        second = std::make_unique<WindowDriver> (other);
+        second->window().setTopLeftPosition (920, 400);
+    }
 }
 } // namespace

@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary bytes as a host's state chunk. Restoring must never crash, and
-// whatever was accepted must save and restore to the same parameter values.
+// whatever was accepted must save and restore to the same parameter values. Every input starts
+// from the same state (a fresh processor's), so that a finding reproduces on its own.
 
 #include "FuzzedProcessor.h"
 
@@ -11,16 +12,19 @@
 namespace
 {
 TorvelAudioProcessor* processor = nullptr;
+juce::MemoryBlock freshState;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     processor = &fuzzedProcessor();
+    processor->getStateInformation (freshState);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
+    processor->setStateInformation (freshState.getData(), (int) freshState.getSize());
     processor->setStateInformation (data, (int) size);
 
     juce::MemoryBlock saved;

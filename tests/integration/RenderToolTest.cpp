@@ -154,7 +154,45 @@ TEST_F (RenderTool, ListsEveryParameter)
     EXPECT_EQ (lines.size(), 39); // a header and 38 parameters
     EXPECT_TRUE (lines[1].startsWith ("xlow"));
     EXPECT_TRUE (lines[38].startsWith ("bypass"));
-    EXPECT_TRUE (r.output.contains (juce::String::fromUTF8 ("8=ALEACIÓN")));
+    EXPECT_TRUE (r.output.contains (juce::String::fromUTF8 ("8=ALEACIÓN/ALLOY")));
+
+    // Every column starts at the same place in every row, two blanks after the widest entry
+    // before it; the range, the longest, comes last.
+    const int defaultColumn = lines[0].indexOf ("default"), rangeColumn = lines[0].indexOf ("range");
+    ASSERT_GT (defaultColumn, 0);
+    ASSERT_GT (rangeColumn, defaultColumn);
+    for (const auto& line : lines)
+    {
+        SCOPED_TRACE (line);
+        EXPECT_EQ (line.substring (defaultColumn - 2, defaultColumn), juce::String ("  "));
+        EXPECT_NE (line[defaultColumn], ' ');
+        EXPECT_EQ (line.substring (rangeColumn - 2, rangeColumn), juce::String ("  "));
+        EXPECT_NE (line[rangeColumn], ' ');
+    }
+}
+
+// A curve type by its index, its Spanish label or the English name the window shows, in any
+// case: all give the same render. A name of neither language is refused with both listed.
+TEST_F (RenderTool, CurveTypesByTheirNamesInEitherLanguage)
+{
+    writeWav ("in.wav", measure::sine<float> (2, 4800, 440.0, 48000.0), 48000.0);
+    juce::MemoryBlock reference;
+    for (const char* value : { "6", "DOBLEZ", "FOLD", "fold", "Doblez" })
+    {
+        SCOPED_TRACE (value);
+        const auto r = runRender ({ "--quiet", "--set", "lo_calor=12", "--set", juce::String ("lo_tipo=") + value,
+                                    path ("in.wav"), path ("out.wav") });
+        ASSERT_EQ (r.exitCode, 0) << r.output;
+        juce::MemoryBlock data;
+        folder.getChildFile ("out.wav").loadFileAsData (data);
+        if (reference.isEmpty())
+            reference = data;
+        EXPECT_TRUE (data == reference);
+    }
+
+    const auto r = runRender ({ "--set", "lo_tipo=FLD", path ("in.wav"), path ("out2.wav") });
+    EXPECT_EQ (r.exitCode, 2);
+    EXPECT_TRUE (r.output.contains ("6=DOBLEZ/FOLD")) << r.output;
 }
 
 struct BadCase

@@ -67,8 +67,8 @@ TEST_F (SnapshotTool, ThemeLanguageAndSettingsButNothingOfTheUsersChanges)
     EXPECT_FALSE (home.path().getChildFile ("Documents").exists()) << "no themes or presets folder appeared";
 }
 
-// The manual's pictures: a part of the window, and REAPER's compact view at a slot's size.
-TEST_F (SnapshotTool, WritesAPartOfTheWindowOrTheReaperView)
+// REAPER's compact view at a slot's size, for the manual, instead of the window.
+TEST_F (SnapshotTool, DrawsTheReaperViewAtASlotsSize)
 {
     struct Case
     {
@@ -79,11 +79,9 @@ TEST_F (SnapshotTool, WritesAPartOfTheWindowOrTheReaperView)
         juce::uint32 background;
     };
     const Case cases[] = {
-        // The output panel (746, 318, 240, 308) at scale 2; near its bottom-right corner, its colour.
-        { "output panel", { "--scale", "2", "--area", "746,318,240,308" }, 480, 616, { 470, 606 }, 0xff1e1114u },
-        // REAPER's wide slot: between the value text and the bars, the background.
-        { "REAPER view", { "--scale", "2", "--reaper", "240x64" }, 480, 128, { 260, 120 }, 0xff140b0du },
-        { "REAPER view in a low row", { "--reaper", "120x30" }, 120, 30, { 2, 15 }, 0xff140b0du },
+        // A wide slot: between the value text and the bars, the background.
+        { "wide slot at scale 2", { "--scale", "2", "--reaper", "240x64" }, 480, 128, { 260, 120 }, 0xff140b0du },
+        { "low row", { "--reaper", "120x30" }, 120, 30, { 2, 15 }, 0xff140b0du },
     };
     for (const auto& c : cases)
     {
@@ -111,9 +109,6 @@ TEST_F (SnapshotTool, BadArgumentsExitTwo)
         { "--theme", "missing.hvtema", "x.png" },
         { "--set", "nope=1", "x.png" },
         { "--set", "mezcla=500", "x.png" },
-        { "--area", "900,600,200,200", "x.png" }, // beyond the window
-        { "--area", "0,0,100", "x.png" },
-        { "--area", "0,0,0,10", "x.png" },
         { "--reaper", "20x20", "x.png" }, // smaller than the view asks REAPER for
         { "--reaper", "500x100", "x.png" },
         { "--reaper", "wide", "x.png" },
@@ -125,6 +120,53 @@ TEST_F (SnapshotTool, BadArgumentsExitTwo)
         const auto run = snapshot (args);
         EXPECT_EQ (run.exitCode, 2);
         EXPECT_TRUE (run.output.contains ("torvel-snapshot")) << run.output;
+    }
+}
+
+TEST_F (SnapshotTool, HelpIsNoError)
+{
+    for (const char* flag : { "--help", "-h" })
+    {
+        const auto run = snapshot ({ flag });
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.startsWith ("usage: torvel-snapshot")) << run.output;
+        EXPECT_FALSE (run.output.contains ("unknown option"));
+    }
+}
+
+// A part of the window, with a knob's or an edge's typing box open.
+TEST_F (SnapshotTool, CropsAndOpensTypingBoxes)
+{
+    struct Case
+    {
+        juce::StringArray args;
+        int width, height;
+    };
+    const Case cases[] = {
+        { { "--crop", "14,52,972,256" }, 972, 256 },
+        { { "--scale", "2", "--crop", "746,318,240,308", "--entry", "techo" }, 480, 616 },
+        { { "--entry", "mid_to", "--crop", "0,0,1000,100" }, 1000, 100 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        const auto file = png ("part.png");
+        auto args = c.args;
+        args.add (file.getFullPathName());
+        const auto run = snapshot (args);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto image = juce::ImageFileFormat::loadFrom (file);
+        EXPECT_EQ (image.getWidth(), c.width);
+        EXPECT_EQ (image.getHeight(), c.height);
+    }
+
+    for (const juce::StringArray bad : { juce::StringArray { "--entry", "nope", "x.png" },
+                                         juce::StringArray { "--entry", "clip", "x.png" },
+                                         juce::StringArray { "--crop", "0,0,1001,10", "x.png" },
+                                         juce::StringArray { "--crop", "1,2,3", "x.png" } })
+    {
+        SCOPED_TRACE (bad.joinIntoString (" "));
+        EXPECT_EQ (snapshot (bad).exitCode, 2);
     }
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "look/ThemeEditor.h"
 #include "look/ThemeState.h"
 #include "support/PeerInput.h"
+#include "support/RecordingDialogs.h"
 #include "support/WindowTest.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,21 @@ protected:
         auto& field = editor.getNameField();
         field.selectAll();
         field.insertTextAtCaret (text);
+    }
+
+    static juce::AlertWindow* onlyAlert()
+    {
+        runPendingMessages (10);
+        return PeerInput::onlyWindowOf<juce::AlertWindow>();
+    }
+
+    // Clicks the button of an alert window that shows this text.
+    static void clickAlertButton (juce::AlertWindow& alert, const juce::String& text)
+    {
+        auto* button = PeerInput::buttonWithText (alert, text);
+        ASSERT_NE (button, nullptr) << text;
+        PeerInput::click (*button);
+        runPendingMessages (10);
     }
 
     // A pixel of the plug-in window's output panel, left of its knobs (from the middle of a
@@ -165,24 +181,64 @@ TEST_F (ThemeWindow, TypedNamesSaveUnderTheSanitisedName)
     }
 }
 
-TEST_F (ThemeWindow, ASixtyCharacterNameBecomesCurrentButIsRefusedByTheNextLoad)
+// The name field takes only names that come back: typed key by key, saved, and read back by
+// the next opening (loadSavedTheme) as the same theme. The field says how long a name may be.
+TEST_F (ThemeWindow, EveryNameTheFieldTakesComesBackAtTheNextOpening)
 {
-    auto& editor = openEditor();
-    editor.setColour (0, juce::Colour (0xff204060));
-    typeName (editor, juce::String::repeatedString ("abcdefghij", 7));
-    EXPECT_EQ (editor.getNameField().getText().length(), 60) << "the field takes no more";
+    const auto letters = [] (int n) { return juce::String::repeatedString ("abcdefghij", 7).substring (0, n); };
+    struct Case
+    {
+        juce::String typed;
+        juce::String fileName;
+    };
+    const Case cases[] = {
+        { letters (53), letters (53) + ".hvtema" },             // the longest: a 60-character id
+        { letters (54), letters (53) + ".hvtema" },             // the field takes no more
+        { letters (60), letters (53) + ".hvtema" },
+        { letters (52) + ".", letters (52) + ".hvtema" },       // the trailing dot goes
+        { "Night 1.5", "Night 1.5.hvtema" },                    // a dot inside stays
+        { juce::String::fromUTF8 (u8"  Café: del/mar "), juce::String::fromUTF8 (u8"Café delmar.hvtema") },
+    };
 
-    editor.save();
-    const auto fileName = juce::String::repeatedString ("abcdefghij", 6) + ".hvtema";
-    EXPECT_EQ (fileName.length(), 67);
-    EXPECT_TRUE (themesFolder().getChildFile (fileName).existsAsFile());
-    EXPECT_EQ (currentThemeId(), fileName);
-    EXPECT_EQ (themeColour (Role::fondo), juce::Colour (0xff204060));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        auto& editor = openEditor();
+        editor.setColour (0, juce::Colour (0xff204060));
+        auto& field = editor.getNameField();
+        PeerInput::click (field);
+        field.selectAll();
+        for (const auto ch : c.typed) // key by key, through the field's own key handling
+            field.keyPressed (juce::KeyPress ((int) ch, {}, ch));
+        EXPECT_LE (field.getText().length(), 53);
+        EXPECT_EQ (maxSavedThemeNameLength, 53);
 
-    loadSavedTheme();
-    EXPECT_EQ (currentThemeId(), juce::String());
-    EXPECT_EQ (colours(), coloursOf (factoryTheme()));
-    EXPECT_EQ (storedThemeId(), fileName) << "the stale id stays in the settings";
+        PeerInput::click (editor.getSaveButton());
+        ASSERT_EQ (window(), nullptr) << "saved";
+        EXPECT_EQ (storedThemeId(), c.fileName);
+
+        loadSavedTheme(); // what the next window does when it opens
+        EXPECT_EQ (currentThemeId(), c.fileName) << "the stored id is accepted";
+        EXPECT_EQ (themeColour (Role::fondo), juce::Colour (0xff204060));
+        themesFolder().getChildFile (c.fileName).deleteFile();
+    }
+}
+
+// Beside the field, in the interface language: how long a name may be.
+TEST_F (ThemeWindow, TheFieldSaysHowLongANameMayBe)
+{
+    for (const bool english : { true, false })
+    {
+        UserSettings::setEnglish (english);
+        auto& editor = openEditor();
+        const auto box = editor.boxBounds();
+        const auto note = editor.createComponentSnapshot ({ box.getX() + 100, box.getY() + 232, 320, 16 }, true, 1.0f);
+        int lit = 0;
+        for (int y = 0; y < note.getHeight(); ++y)
+            for (int x = 0; x < note.getWidth(); ++x)
+                lit += note.getPixelAt (x, y) != themeColour (Role::panel);
+        EXPECT_GT (lit, 100) << "a line of text under the field";
+    }
 }
 
 TEST_F (ThemeWindow, ThePickerPreviewsInBothWindowsWithoutStoringAnything)
@@ -268,24 +324,74 @@ TEST_F (ThemeWindow, CancelAndTheCloseButtonRestoreTheStoredTheme)
     }
 }
 
-TEST_F (ThemeWindow, SavingOverAnExistingThemeReplacesItWithoutAsking)
+// Saving under the name of an existing theme asks first, in the interface language; Cancel
+// keeps the file and the window, Replace saves over it. Two new themes under the default name
+// are the common case.
+TEST_F (ThemeWindow, SavingOverAnExistingThemeAsksFirst)
 {
-    const auto file = themesFolder().getChildFile ("Dusk.hvtema");
-    ASSERT_TRUE (writeThemeFile (themeOf (familyTheme (4).colours, "Dusk"), file));
-    storeThemeId ("Dusk.hvtema");
+    struct Case
+    {
+        bool english;
+        const char *title, *replace, *cancel, *fileName;
+    };
+    const Case cases[] = {
+        { true, "Theme", "Replace", "Cancel", "My theme.hvtema" },
+        { false, "Tema", "Reemplazar", "Cancelar", "Mi tema.hvtema" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        UserSettings::setEnglish (c.english);
+        const auto file = themesFolder().getChildFile (c.fileName);
+        ASSERT_TRUE (writeThemeFile (themeOf (familyTheme (4).colours), file));
 
+        auto& editor = openEditor(); // the factory theme is current: the default name
+        editor.setColour (5, juce::Colour (0xffeeddcc));
+        PeerInput::click (editor.getSaveButton());
+        auto* question = onlyAlert();
+        ASSERT_NE (question, nullptr) << "a question";
+        EXPECT_EQ (question->getName(), juce::String (c.title));
+        EXPECT_EQ (question->getAlertType(), juce::MessageBoxIconType::QuestionIcon);
+        EXPECT_TRUE (question->getDescription().contains (juce::String (c.fileName).upToLastOccurrenceOf (".", false, false)));
+
+        clickAlertButton (*question, c.cancel);
+        EXPECT_NE (window(), nullptr) << "Cancel keeps the window";
+        EXPECT_EQ (coloursOf (*readThemeFile (file)), familyTheme (4).colours) << "and the file";
+        EXPECT_EQ (currentThemeId(), juce::String());
+
+        PeerInput::click (editor.getSaveButton());
+        question = onlyAlert();
+        ASSERT_NE (question, nullptr);
+        clickAlertButton (*question, c.replace);
+        EXPECT_EQ (window(), nullptr) << "saved";
+        auto expected = coloursOf (factoryTheme()); // the colours shown when the editor opened
+        expected[5] = 0xffeeddcc;
+        EXPECT_EQ (coloursOf (*readThemeFile (file)), expected);
+        EXPECT_EQ (listThemeFiles().size(), 1);
+        EXPECT_EQ (currentThemeId(), juce::String (c.fileName));
+        file.deleteFile();
+        applyFactoryTheme();
+    }
+}
+
+// The question answered after the plug-in window (and with it the theme window) closed saves
+// nothing.
+TEST_F (ThemeWindow, AReplaceAnsweredAfterTheWindowClosedSavesNothing)
+{
+    const auto file = themesFolder().getChildFile ("My theme.hvtema");
+    ASSERT_TRUE (writeThemeFile (themeOf (familyTheme (4).colours), file));
     auto& editor = openEditor();
-    EXPECT_EQ (editor.getNameField().getText(), juce::String ("Dusk"));
     editor.setColour (5, juce::Colour (0xffeeddcc));
     PeerInput::click (editor.getSaveButton());
+    auto* question = onlyAlert();
+    ASSERT_NE (question, nullptr);
 
-    EXPECT_TRUE (PeerInput::windowsOf<juce::AlertWindow>().empty()) << "no question";
-    EXPECT_EQ (window(), nullptr);
-    auto expected = familyTheme (4).colours;
-    expected[5] = 0xffeeddcc;
-    EXPECT_EQ (coloursOf (*readThemeFile (file)), expected);
-    EXPECT_EQ (listThemeFiles().size(), 1);
-    EXPECT_EQ (currentThemeId(), juce::String ("Dusk.hvtema"));
+    driver.reset();
+    runPendingMessages (10);
+    if ((question = onlyAlert()) != nullptr)
+        clickAlertButton (*question, "Replace");
+    EXPECT_EQ (coloursOf (*readThemeFile (file)), familyTheme (4).colours);
+    EXPECT_EQ (storedThemeId(), juce::String ("<none>"));
 }
 
 TEST_F (ThemeWindow, AFailedSaveWarnsAndKeepsTheWindowOpen)
@@ -360,25 +466,16 @@ TEST_F (ThemeWindow, OpeningAgainReplacesWindowAndEditorFromTheColoursShown)
 
 TEST_F (ThemeWindow, TheFolderButtonCreatesTheFolderAndShowsIt)
 {
-    struct Reveal : SystemDialogs
-    {
-        explicit Reveal (juce::Array<juce::File>& r)
-            : revealed (r)
-        {
-        }
-        void revealFolder (const juce::File& folder) override { revealed.add (folder); }
-        juce::Array<juce::File>& revealed;
-    };
-    juce::Array<juce::File> revealed;
+    auto dialogs = std::make_shared<DialogRecord>();
     driver = std::make_unique<WindowDriver> (processor);
-    content().setSystemDialogs (std::make_unique<Reveal> (revealed));
+    content().setSystemDialogs (std::make_unique<RecordingDialogs> (dialogs));
 
     auto& editor = openEditor();
     ASSERT_FALSE (themesFolder().exists());
     PeerInput::click (editor.getFolderButton());
     EXPECT_TRUE (themesFolder().isDirectory());
-    ASSERT_EQ (revealed.size(), 1);
-    EXPECT_EQ (revealed[0], themesFolder());
+    ASSERT_EQ (dialogs->revealed.size(), 1);
+    EXPECT_EQ (dialogs->revealed[0], themesFolder());
     EXPECT_NE (window(), nullptr);
 }
 

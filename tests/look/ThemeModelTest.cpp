@@ -256,6 +256,17 @@ TEST_F (ThemeModel, WriterProducesTheExactDocumentAndReadsBack)
     ASSERT_TRUE (back.has_value());
     EXPECT_EQ (back->name, jade.name);
     EXPECT_EQ (back->colours, jade.colours);
+
+    // The writer spells control characters and everything outside ASCII as references; a name
+    // with any character the text may hold comes back.
+    for (const char* name : { "Tab\there", "Bell\x01", "Caf\xc3\xa9", "Non\xef\xbf\xbf", "Top\xf4\x8f\xbf\xbf" })
+    {
+        jade.name = juce::String::fromUTF8 (name);
+        ASSERT_TRUE (writeThemeFile (jade, file));
+        const auto named = readThemeFile (file);
+        ASSERT_TRUE (named.has_value()) << name;
+        EXPECT_EQ (named->name, jade.name);
+    }
 }
 
 TEST_F (ThemeModel, ListingIsNaturalAndFlat)

@@ -3,29 +3,20 @@
 #include "look/ThemesMenu.h"
 #include "look/ThemeEditor.h"
 #include "look/ThemeState.h"
+#include "support/RecordingDialogs.h"
 #include "support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-struct RevealRecord : SystemDialogs
-{
-    explicit RevealRecord (juce::Array<juce::File>& r)
-        : revealed (r)
-    {
-    }
-    void revealFolder (const juce::File& folder) override { revealed.add (folder); }
-    juce::Array<juce::File>& revealed;
-};
-
 class ThemesMenuTest : public WindowTest
 {
 protected:
     void openWindow()
     {
         driver = std::make_unique<WindowDriver> (processor);
-        content().setSystemDialogs (std::make_unique<RevealRecord> (revealed));
+        content().setSystemDialogs (std::make_unique<RecordingDialogs> (dialogs));
     }
 
     // A user theme whose colours all derive from one number, so each file is told apart.
@@ -60,7 +51,7 @@ protected:
         ASSERT_TRUE (OpenMenu::isOpen());
     }
 
-    juce::Array<juce::File> revealed;
+    std::shared_ptr<DialogRecord> dialogs = std::make_shared<DialogRecord>();
 };
 
 TEST_F (ThemesMenuTest, ShowsTheStoredThemeTickedInTheInterfaceLanguage)
@@ -165,8 +156,8 @@ TEST_F (ThemesMenuTest, ManyThemeFilesListTheFirstHundredInNaturalOrder)
     showMenu();
     ASSERT_TRUE (OpenMenu::choose ("Open the themes folder"));
     runPendingMessages (20);
-    ASSERT_EQ (revealed.size(), 1);
-    EXPECT_EQ (revealed[0], themesFolder());
+    ASSERT_EQ (dialogs->revealed.size(), 1);
+    EXPECT_EQ (dialogs->revealed[0], themesFolder());
     EXPECT_EQ (currentThemeId(), juce::String ("t100.hvtema"));
 
     showMenu();
@@ -260,8 +251,8 @@ TEST_F (ThemesMenuTest, OpenTheFolderCreatesItFirst)
     ASSERT_TRUE (OpenMenu::choose ("Open the themes folder"));
     runPendingMessages (20);
     EXPECT_TRUE (themesFolder().isDirectory());
-    ASSERT_EQ (revealed.size(), 1);
-    EXPECT_EQ (revealed[0], themesFolder());
+    ASSERT_EQ (dialogs->revealed.size(), 1);
+    EXPECT_EQ (dialogs->revealed[0], themesFolder());
 }
 
 TEST_F (ThemesMenuTest, AChoiceAfterTheWindowClosedDoesNothing)

@@ -72,4 +72,19 @@ template <typename Kind> std::vector<Kind*> windowsOf()
             found.push_back (c);
     return found;
 }
+// The one window of a kind on the desktop now, or null when there is none or more than one.
+template <typename Kind> Kind* onlyWindowOf()
+{
+    const auto found = windowsOf<Kind>();
+    return found.size() == 1 ? found[0] : nullptr;
+}
+
+// The button of a dialog that shows this text, or null.
+inline juce::Button* buttonWithText (juce::Component& dialog, const juce::String& text)
+{
+    for (auto* child : dialog.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+            return button;
+    return nullptr;
+}
 } // namespace PeerInput

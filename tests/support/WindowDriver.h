@@ -94,6 +94,34 @@ public:
             focused->keyPressed (key);
     }
 
+    // Keys as the system delivers them to the window: to whatever has the keyboard focus.
+    void pressKey (const juce::KeyPress& key)
+    {
+        editor->getPeer()->handleKeyPress (key);
+        runPendingMessages (1);
+    }
+
+    // A text typed key by key, then Return.
+    void typeAndReturn (const juce::String& text)
+    {
+        for (const auto ch : text)
+            pressKey (juce::KeyPress ((int) ch, {}, ch));
+        pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        runPendingMessages (5);
+    }
+
+    // One notch of the mouse wheel (up for a positive delta) at a point.
+    void wheel (juce::Point<float> at, float deltaY = 1.0f)
+    {
+        time += 20;
+        const juce::MouseWheelDetails details { 0.0f, deltaY, false, false, false };
+        editor->getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at, time, details);
+        runPendingMessages (1);
+    }
+
+    // Lets time pass between two events, as far as the window can tell.
+    void wait (int milliseconds) { time += milliseconds; }
+
 private:
     void send (juce::Point<float> at, juce::ModifierKeys mods)
     {

@@ -2,11 +2,13 @@
 
 #include "core/Parameters.h"
 #include "core/SafeText.h"
+#include "editor/Vocabulary.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -48,6 +50,16 @@ std::optional<double> parseValueWithUnit (juce::String text)
     return parseNumber (std::string_view (text.toRawUTF8()));
 }
 
+// The names of one choice: the parameter's own label, and where the window shows it in another
+// language (the curve types), that name too: "DOBLEZ" and "FOLD".
+juce::StringArray choiceNames (const ParameterDefinition& definition, int index)
+{
+    juce::StringArray names { definition.choices[index] };
+    if (definition.choices == curveTypeLabels() && index < (int) std::size (Vocabulary::curveTypes))
+        names.addIfNotAlreadyThere (juce::String::fromUTF8 (Vocabulary::curveTypes[index].name.en));
+    return names;
+}
+
 std::optional<int> parseWholeNumber (const juce::String& text)
 {
     const auto t = text.trim();
@@ -66,7 +78,7 @@ juce::String describeRange (const ParameterDefinition& definition)
         {
             juce::StringArray items;
             for (int i = 0; i < definition.choices.size(); ++i)
-                items.add (juce::String (i) + "=" + definition.choices[i]);
+                items.add (juce::String (i) + "=" + choiceNames (definition, i).joinIntoString ("/"));
             return items.joinIntoString (", ");
         }
         case ParameterKind::floating: break;
@@ -97,9 +109,9 @@ std::optional<float> parseParameterValue (const ParameterDefinition& definition,
 
         case ParameterKind::choice:
         {
-            const auto index = definition.choices.indexOf (text.trim(), true);
-            if (index >= 0)
-                return (float) index;
+            for (int i = 0; i < definition.choices.size(); ++i)
+                if (choiceNames (definition, i).contains (text.trim(), true))
+                    return (float) i;
             if (auto i = parseWholeNumber (text); i && *i < definition.choices.size())
                 return (float) *i;
             return outOfRange();

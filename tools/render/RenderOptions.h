@@ -43,8 +43,9 @@ struct ParseResult
 ParseResult parseRenderOptions (const juce::StringArray& args);
 
 // Parses a value in the parameter's own units: a number (with an optional "Hz", "dB" or
-// "%"), 0/1 or on/off for switches, an index or an item label for choices. Returns the
-// raw value, or an error that names the range.
+// "%"), 0/1 or on/off for switches, an index or an item label for choices (in either language
+// where the window names them in both, ignoring case). Returns the raw value, or an error that
+// names the range.
 std::optional<float> parseParameterValue (const ParameterDefinition& definition, const juce::String& text,
                                           juce::String& error);
 

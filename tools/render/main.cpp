@@ -13,6 +13,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -46,16 +47,28 @@ juce::String decibels (float linear)
 
 void listParameters()
 {
-    std::cout << juce::String ("id").paddedRight (' ', 12) << juce::String ("name").paddedRight (' ', 18)
-              << juce::String ("range").paddedRight (' ', 60) << "default\n";
-
-    for (const auto& definition : parameterTable())
+    // Columns as wide as their widest entry; the range, which can be long, comes last.
+    struct Row
     {
-        const auto def = definition.kind == ParameterKind::choice ? definition.choices[(int) definition.defaultValue]
-                                                                  : juce::String (definition.defaultValue);
-        std::cout << definition.id.paddedRight (' ', 12) << definition.name.paddedRight (' ', 18)
-                  << describeRange (definition).paddedRight (' ', 60) << def << "\n";
+        juce::String id, name, byDefault, range;
+    };
+    std::vector<Row> rows { { "id", "name", "default", "range" } };
+    for (const auto& definition : parameterTable())
+        rows.push_back ({ definition.id, definition.name,
+                          definition.kind == ParameterKind::choice ? definition.choices[(int) definition.defaultValue]
+                                                                   : juce::String (definition.defaultValue),
+                          describeRange (definition) });
+
+    size_t idWidth = 0, nameWidth = 0, defaultWidth = 0;
+    for (const auto& r : rows)
+    {
+        idWidth = std::max (idWidth, (size_t) r.id.length());
+        nameWidth = std::max (nameWidth, (size_t) r.name.length());
+        defaultWidth = std::max (defaultWidth, (size_t) r.byDefault.length());
     }
+    for (const auto& r : rows)
+        std::cout << r.id.paddedRight (' ', (int) idWidth + 2) << r.name.paddedRight (' ', (int) nameWidth + 2)
+                  << r.byDefault.paddedRight (' ', (int) defaultWidth + 2) << r.range << "\n";
 }
 
 bool sameFile (const juce::File& a, const juce::File& b)

@@ -7,6 +7,7 @@
 #include "DemoSignal.h"
 #include "RenderOptions.h"
 
+#include "core/Parameters.h"
 #include "core/TorvelAudioProcessor.h"
 #include "core/UserSettings.h"
 #include "editor/TorvelAudioProcessorEditor.h"
@@ -16,7 +17,6 @@
 
 #include <juce_events/juce_events.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -29,32 +29,40 @@ struct SnapshotOptions
     juce::String theme = "factory"; // factory, familia:ID or a theme file
     bool english = true;
     int scale = 1;
-    bool themeEditor = false;    // also the theme editor, where its window opens beside the plug-in window
-    juce::Rectangle<int> area;   // not empty: only this part of the canvas
-    juce::Point<int> reaperSize; // not zero: REAPER's compact view of this size instead of the window
+    bool themeEditor = false; // also the theme editor, where its window opens beside the plug-in window
+    bool showHelp = false;
     std::vector<std::pair<juce::String, float>> settings;
+    juce::String entryId;           // the knob or band edge whose typing box is open
+    juce::Rectangle<int> crop;      // a part of the canvas; empty: all of it
+    juce::Point<int> reaperSize;    // not zero: REAPER's compact view of this size instead of the window
     juce::String outputPath;
 };
 
 const char* const usage =
     "usage: torvel-snapshot [--theme factory|familia:ID|FILE.hvtema] [--lang en|es] "
-    "[--scale 1|2] [--set ID=VALUE ...] [--theme-editor] [--area X,Y,W,H] [--reaper WxH] OUTPUT.png\n"
+    "[--scale 1|2] [--set ID=VALUE ...] [--entry ID] [--crop X,Y,W,H] [--theme-editor] [--reaper WxH] OUTPUT.png\n"
+    "  --entry ID       open the typing box of the knob or band edge of parameter ID\n"
+    "  --crop X,Y,W,H   only this part of the 1000 x 672 window (before scaling)\n"
     "  --theme-editor   show the theme editor where its window opens, beside the plug-in window\n"
-    "  --area X,Y,W,H   only this rectangle of the 1000 x 672 window (in the window's own pixels)\n"
     "  --reaper WxH     REAPER's compact view at this size (40..400 x 20..200) instead of the window\n";
 
-// "X,Y,W,H" inside the window's canvas, or an empty rectangle.
-juce::Rectangle<int> parseArea (const juce::String& text)
+std::optional<juce::Rectangle<int>> parseCrop (const juce::String& text)
 {
-    const auto parts = juce::StringArray::fromTokens (text, ",", "");
-    if (parts.size() != 4
-        || ! std::all_of (parts.begin(), parts.end(),
-                          [] (const juce::String& p) { return p.isNotEmpty() && p.containsOnly ("0123456789"); }))
-        return {};
-    const juce::Rectangle<int> area (parts[0].getIntValue(), parts[1].getIntValue(), parts[2].getIntValue(),
-                                     parts[3].getIntValue());
-    const juce::Rectangle<int> canvas (TorvelContent::canvasWidth, TorvelContent::canvasHeight);
-    return canvas.contains (area) ? area : juce::Rectangle<int>();
+    juce::StringArray parts;
+    parts.addTokens (text, ",", {});
+    if (parts.size() != 4)
+        return std::nullopt;
+    int v[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        if (parts[i].trim().isEmpty() || ! parts[i].trim().containsOnly ("0123456789"))
+            return std::nullopt;
+        v[i] = parts[i].trim().getIntValue();
+    }
+    const juce::Rectangle<int> area (v[0], v[1], v[2], v[3]);
+    if (area.isEmpty() || ! juce::Rectangle<int> (TorvelContent::canvasWidth, TorvelContent::canvasHeight).contains (area))
+        return std::nullopt;
+    return area;
 }
 
 // "WxH" within the sizes the compact view asks REAPER for, or zero.
@@ -79,7 +87,9 @@ std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::Strin
         const auto& arg = args[i];
         const auto value = [&]() -> juce::String { return i + 1 < args.size() ? args[++i] : juce::String(); };
 
-        if (arg == "--theme")
+        if (arg == "--help" || arg == "-h")
+            o.showHelp = true;
+        else if (arg == "--theme")
             o.theme = value();
         else if (arg == "--lang")
         {
@@ -97,11 +107,18 @@ std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::Strin
         }
         else if (arg == "--theme-editor")
             o.themeEditor = true;
-        else if (arg == "--area")
+        else if (arg == "--entry")
         {
-            o.area = parseArea (value());
-            if (o.area.isEmpty())
-                return error = "--area takes X,Y,W,H inside the 1000 x 672 window", std::nullopt;
+            o.entryId = value();
+            if (findParameterDefinition (o.entryId) == nullptr)
+                return error = "--entry takes a parameter ID", std::nullopt;
+        }
+        else if (arg == "--crop")
+        {
+            const auto crop = parseCrop (value());
+            if (! crop)
+                return error = "--crop takes X,Y,W,H inside the 1000 x 672 window", std::nullopt;
+            o.crop = *crop;
         }
         else if (arg == "--reaper")
         {
@@ -123,7 +140,7 @@ std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::Strin
         else
             return error = "only one OUTPUT.png", std::nullopt;
     }
-    if (o.outputPath.isEmpty())
+    if (o.outputPath.isEmpty() && ! o.showHelp)
         return error = "no OUTPUT.png given", std::nullopt;
     return o;
 }
@@ -221,6 +238,33 @@ juce::Image reaperView (TorvelAudioProcessor& processor, juce::Point<int> size, 
     view->paintVista (g, juce::Rectangle<float> ((float) size.x, (float) size.y));
     return image;
 }
+
+// Opens the typing box of the knob or band edge that edits a parameter, as a double-click would.
+bool openEntry (TorvelContent& content, const juce::String& id)
+{
+    std::vector<Knob*> knobs { &content.inputKnob,    &content.mixKnob,     &content.outputKnob,
+                               &content.hardnessKnob, &content.ceilingKnob, &content.liftKnob };
+    for (auto& panel : content.bandPanels)
+        for (auto* knob : panel->knobs())
+            knobs.push_back (knob);
+    for (auto* knob : knobs)
+        if (knob->getParameter() != nullptr && knob->getParameter()->paramID == id)
+        {
+            knob->openEntry();
+            return true;
+        }
+
+    const char* const edges[] = { ParamIDs::xlow, ParamIDs::midFrom, ParamIDs::midTo, ParamIDs::xhigh, ParamIDs::hiTo };
+    auto& view = content.spectrumView;
+    for (int edge = 0; edge < 5; ++edge)
+        if (id == edges[edge])
+        {
+            // Where a double-click on its line lands: a joined pair opens as one.
+            view.openEdgeEntry (view.edgeAt (view.plotX (resolvedEdges (content.processor)[(size_t) edge]), false));
+            return true;
+        }
+    return false;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -235,6 +279,11 @@ int main (int argc, char** argv)
     {
         std::cerr << "torvel-snapshot: " << error << "\n" << usage;
         return exitBadInput;
+    }
+    if (options->showHelp)
+    {
+        std::cout << usage;
+        return 0;
     }
 
     ScratchHome home;
@@ -255,11 +304,17 @@ int main (int argc, char** argv)
     feedDemo (processor, editor->getContent());
     editor->setSize (TorvelContent::canvasWidth * options->scale, TorvelContent::canvasHeight * options->scale);
 
+    if (options->entryId.isNotEmpty() && ! openEntry (editor->getContent(), options->entryId))
+    {
+        std::cerr << "torvel-snapshot: " << options->entryId << " has no knob or band edge to type into\n";
+        return exitBadInput;
+    }
+
     auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    if (! options->area.isEmpty())
-        image = image.getClippedImage (options->area * options->scale);
     if (options->themeEditor)
         image = withThemeEditor (image, options->scale);
+    if (! options->crop.isEmpty())
+        image = image.getClippedImage (options->crop * options->scale).createCopy();
     if (! options->reaperSize.isOrigin())
         image = reaperView (processor, options->reaperSize, options->scale);
     const juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile (options->outputPath);

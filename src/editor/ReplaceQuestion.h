@@ -1,0 +1,15 @@
+#pragma once
+
+#include "editor/Vocabulary.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// Asks, in the interface language, whether a saved item of this name may be replaced: "A theme
+// named “Dusk” already exists. Replace it?" with Replace and Cancel. The question is a window of
+// the framework's own, centred on `owner`; `replace` runs only when the user chose Replace and
+// `owner` still exists.
+// `kind` names what is saved, in both languages ("preset", "tema" / "theme").
+void askToReplace (juce::Component& owner, const juce::String& title, Words kind, const juce::String& name,
+                   std::function<void()> replace);

@@ -1,0 +1,50 @@
+#include "editor/WindowMenus.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+struct ShownMenu
+{
+    juce::Component::SafePointer<juce::Component> menuWindow, target;
+};
+
+// Message thread only.
+std::vector<ShownMenu>& shownMenus()
+{
+    static std::vector<ShownMenu> menus;
+    return menus;
+}
+} // namespace
+
+namespace WindowMenus
+{
+void show (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> result)
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    const int before = modal.getNumModalComponents();
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target), std::move (result));
+
+    // The menu's window is made and turned modal before showMenuAsync returns: it is the newest
+    // modal component.
+    auto& menus = shownMenus();
+    menus.erase (std::remove_if (menus.begin(), menus.end(), [] (const ShownMenu& m) { return m.menuWindow == nullptr; }),
+                 menus.end());
+    if (modal.getNumModalComponents() > before)
+        menus.push_back ({ modal.getModalComponent (0), &target });
+}
+
+void dismissWithin (juce::Component& window)
+{
+    for (auto& m : shownMenus())
+    {
+        const bool ownMenu = m.target == nullptr || m.target == &window || window.isParentOf (m.target);
+        if (auto* menuWindow = m.menuWindow.getComponent(); menuWindow != nullptr && ownMenu)
+        {
+            menuWindow->setVisible (false);
+            menuWindow->exitModalState (0); // the framework then deletes it and answers 0
+        }
+    }
+}
+} // namespace WindowMenus
