@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds everything in Release with Ninja and ccache.
-# Usage: scripts/build.sh [build-dir]   (default: build)
+# Configures and builds in Release with Ninja and ccache.
+# Usage: scripts/build.sh [build-dir [target ...]]   (default: build, every target)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
+targets=("${@:2}")
 
 "$root/scripts/install-deps.sh"
 
@@ -15,4 +16,4 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "$(nproc)" ${targets[@]:+--target "${targets[@]}"}

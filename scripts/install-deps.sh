@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the benchmarks need, if missing.
+# Installs the Debian 12 packages the build, the tests, the benchmarks, the Debian package and the
+# manual need, if missing.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libxsimd-dev libxtst-dev
     xvfb xauth fonts-dejavu-core
     jalv jackd2 openbox
+    dpkg-dev pandoc librsvg2-bin lintian desktop-file-utils file
 )
 
 missing=()

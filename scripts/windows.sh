@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds Torvel for Windows x86-64 with MinGW-w64, runs the Windows test programs
-# under Wine on a virtual display and packs Torvel-<version>-windows-x64.zip.
+# under Wine on a virtual display (the installer among them) and packs
+# Torvel-<version>-windows-x64.zip beside the installer Torvel-<version>-setup.exe.
 # Usage: scripts/windows.sh [build-dir]   (default: build-win)
 #
 # Everything it makes stays in the build folder: the cross-built libpng, libjpeg and
@@ -18,7 +19,7 @@ phase() { echo "== $1 ($((SECONDS - started)) s)"; }
 # --- Packages -------------------------------------------------------------------------
 packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
-    wine wine64 xvfb xauth zip dpkg-dev
+    wine wine64 xvfb xauth zip dpkg-dev nsis icoutils
 )
 "$root/scripts/install-deps.sh"
 missing=()
@@ -224,4 +225,5 @@ x86_64-w64-mingw32-strip --strip-all "$staging/Torvel.vst3/Contents/x86_64-win/T
 echo
 echo "Windows VST3 bundle: $bundle"
 echo "Zip for users:       $zipfile ($(du -k "$zipfile" | cut -f1) KiB)"
+echo "Installer:           $build/Torvel-$version-setup.exe ($(du -k "$build/Torvel-$version-setup.exe" | cut -f1) KiB)"
 echo "Build $((built - started)) s, tests $((tested - built)) s, total $((SECONDS - started)) s"

@@ -94,6 +94,39 @@ TEST_F (SnapshotTool, FactoryPresetAndThePresetsMenu)
     EXPECT_FALSE (home.path().getChildFile ("Documents").exists()) << "no presets folder appeared";
 }
 
+// REAPER's compact view at a slot's size, for the manual, instead of the window.
+TEST_F (SnapshotTool, DrawsTheReaperViewAtASlotsSize)
+{
+    struct Case
+    {
+        const char* what;
+        juce::StringArray args;
+        int width, height;
+        juce::Point<int> backgroundPixel;
+        juce::uint32 background;
+    };
+    const Case cases[] = {
+        // A wide slot: between the value text and the bars, the background.
+        { "wide slot at scale 2", { "--scale", "2", "--reaper", "240x64" }, 480, 128, { 260, 120 }, 0xff140b0du },
+        { "low row", { "--reaper", "120x30" }, 120, 30, { 2, 15 }, 0xff140b0du },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = png ("part.png");
+        auto args = c.args;
+        args.add (file.getFullPathName());
+        const auto run = snapshot (args);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto image = juce::ImageFileFormat::loadFrom (file);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), c.width);
+        EXPECT_EQ (image.getHeight(), c.height);
+        EXPECT_EQ (image.getPixelAt (c.backgroundPixel.x, c.backgroundPixel.y).getARGB(), c.background);
+    }
+}
+
 TEST_F (SnapshotTool, BadArgumentsExitTwo)
 {
     const juce::StringArray cases[] = {
@@ -106,6 +139,9 @@ TEST_F (SnapshotTool, BadArgumentsExitTwo)
         { "--theme", "missing.hvtema", "x.png" },
         { "--set", "nope=1", "x.png" },
         { "--set", "mezcla=500", "x.png" },
+        { "--reaper", "20x20", "x.png" }, // smaller than the view asks REAPER for
+        { "--reaper", "500x100", "x.png" },
+        { "--reaper", "wide", "x.png" },
         {},
     };
     for (const auto& args : cases)

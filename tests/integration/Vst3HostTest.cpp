@@ -56,8 +56,8 @@ protected:
         {
             juce::VST3PluginFormat format;
             juce::OwnedArray<juce::PluginDescription> found;
-            format.findAllTypesForFile (found, TORVEL_VST3_BUNDLE);
-            ASSERT_EQ (found.size(), 1) << "bundle: " << TORVEL_VST3_BUNDLE;
+            format.findAllTypesForFile (found, bundleUnderTest (TORVEL_VST3_BUNDLE));
+            ASSERT_EQ (found.size(), 1) << "bundle: " << bundleUnderTest (TORVEL_VST3_BUNDLE);
             description = *found[0];
         }
     }

@@ -9,6 +9,14 @@
 
 #include <cmath>
 
+// The bundle a host test loads: the one this build made, unless TORVEL_VST3_BUNDLE in the
+// environment names another copy (one unpacked from a package, or installed by the installer).
+inline juce::String bundleUnderTest (const char* built)
+{
+    const auto chosen = juce::SystemStats::getEnvironmentVariable ("TORVEL_VST3_BUNDLE", {});
+    return chosen.isNotEmpty() ? chosen : juce::String (built);
+}
+
 // What a host lists before it loads the plug-in.
 inline void expectTorvelDescription (const juce::PluginDescription& d)
 {

@@ -23,7 +23,7 @@
 namespace
 {
 
-const juce::File moduleFile { TORVEL_VST3_BUNDLE };
+const juce::File moduleFile { bundleUnderTest (TORVEL_VST3_BUNDLE) };
 
 class WindowsModule : public ::testing::Test
 {

@@ -13,6 +13,7 @@
 #include "core/UserSettings.h"
 #include "editor/HintedMenuItem.h"
 #include "editor/TorvelAudioProcessorEditor.h"
+#include "host/ReaperEmbed.h"
 #include "look/ThemeEditor.h"
 #include "look/ThemeState.h"
 #include "support/VirtualDisplay.h"
@@ -44,19 +45,21 @@ struct SnapshotOptions
     std::vector<SettingStep> steps; // --preset and --set, in command-line order
     juce::String entryId;           // the knob or band edge whose typing box is open
     juce::Rectangle<int> crop;      // a part of the canvas; empty: all of it
+    juce::Point<int> reaperSize;    // not zero: REAPER's compact view of this size instead of the window
     juce::String outputPath;
 };
 
 const char* const usage =
     "usage: torvel-snapshot [--theme factory|familia:ID|FILE.hvtema] [--lang en|es] "
     "[--scale 1|2] [--preset factory:NAME|FILE.tvpreset] [--set ID=VALUE ...] [--entry ID] [--crop X,Y,W,H] "
-    "[--theme-editor] [--presets-menu [GROUP]] OUTPUT.png\n"
+    "[--theme-editor] [--presets-menu [GROUP]] [--reaper WxH] OUTPUT.png\n"
     "  --preset         load a factory preset (either language's name) or a preset file, as the window does\n"
     "  --entry ID       open the typing box of the knob or band edge of parameter ID\n"
     "  --crop X,Y,W,H   only this part of the 1000 x 672 window (before scaling)\n"
     "  --theme-editor   show the theme editor where its window opens, beside the plug-in window\n"
     "  --presets-menu   show the presets menu open, with GROUP's submenu and its first preset's hint\n"
-    "                   (needs a display large enough for the window and the menu)\n";
+    "                   (needs a display large enough for the window and the menu)\n"
+    "  --reaper WxH     REAPER's compact view at this size (40..400 x 20..200) instead of the window\n";
 
 std::optional<juce::Rectangle<int>> parseCrop (const juce::String& text)
 {
@@ -75,6 +78,20 @@ std::optional<juce::Rectangle<int>> parseCrop (const juce::String& text)
     if (area.isEmpty() || ! juce::Rectangle<int> (TorvelContent::canvasWidth, TorvelContent::canvasHeight).contains (area))
         return std::nullopt;
     return area;
+}
+
+// "WxH" within the sizes the compact view asks REAPER for, or zero.
+juce::Point<int> parseReaperSize (const juce::String& text)
+{
+    const auto w = text.upToFirstOccurrenceOf ("x", false, false);
+    const auto h = text.fromFirstOccurrenceOf ("x", false, false);
+    if (! w.containsOnly ("0123456789") || ! h.containsOnly ("0123456789") || w.isEmpty() || h.isEmpty())
+        return {};
+    const juce::Point<int> size (w.getIntValue(), h.getIntValue());
+    constexpr int minimumWidth = 40; // what the view's getMinimumWidth() asks REAPER for
+    const bool fits = size.x >= minimumWidth && size.x <= fam::ReaperVista::maximumWidth
+                      && size.y >= fam::ReaperVista::minimumHeight && size.y <= fam::ReaperVista::maximumHeight;
+    return fits ? size : juce::Point<int>();
 }
 
 std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::String& error)
@@ -130,6 +147,12 @@ std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::Strin
             if (! crop)
                 return error = "--crop takes X,Y,W,H inside the 1000 x 672 window", std::nullopt;
             o.crop = *crop;
+        }
+        else if (arg == "--reaper")
+        {
+            o.reaperSize = parseReaperSize (value());
+            if (o.reaperSize.isOrigin())
+                return error = "--reaper takes WxH from 40x20 to 400x200", std::nullopt;
         }
         else if (arg == "--set")
         {
@@ -360,6 +383,18 @@ juce::Image withThemeEditor (const juce::Image& window, int scale)
     g.drawImageAt (panel, area.getX(), area.getY());
     return result;
 }
+
+// REAPER's compact view as REAPER shows it in a track or mixer panel of this size.
+juce::Image reaperView (TorvelAudioProcessor& processor, juce::Point<int> size, int scale)
+{
+    auto* view = dynamic_cast<ReaperEmbed*> (processor.getVST3ClientExtensions());
+    juce::Image image (juce::Image::ARGB, size.x * scale, size.y * scale, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    view->paintVista (g, juce::Rectangle<float> ((float) size.x, (float) size.y));
+    return image;
+}
+
 // Opens the typing box of the knob or band edge that edits a parameter, as a double-click would.
 bool openEntry (TorvelContent& content, const juce::String& id)
 {
@@ -450,6 +485,8 @@ int main (int argc, char** argv)
         image = withThemeEditor (image, options->scale);
     if (! options->crop.isEmpty())
         image = image.getClippedImage (options->crop * options->scale).createCopy();
+    if (! options->reaperSize.isOrigin())
+        image = reaperView (processor, options->reaperSize, options->scale);
     const juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile (options->outputPath);
     output.deleteFile();
     juce::FileOutputStream stream (output);
