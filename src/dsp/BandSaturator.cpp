@@ -2,6 +2,7 @@
 
 #include "dsp/CurveShapes.h"
 #include "dsp/FirstHarmonicTable.h"
+#include "dsp/Silence.h"
 #include "dsp/SimdKernels.h"
 #include "dsp/SvfSection.h"
 
@@ -386,4 +387,38 @@ void BandSaturator::flushTinyStates() noexcept
     flush (dcS2);
     flush (lowS1);
     flush (lowS2);
+}
+
+bool BandSaturator::restsOnSilence() const noexcept
+{
+    using silence::negligible;
+    if (! (negligible (dcS1) && negligible (dcS2) && negligible (lowS1) && negligible (lowS2)))
+        return false;
+    for (const auto& s : slots)
+        if (! (negligible (s.add.previousInput) && negligible (s.melt.previousInput) && negligible (s.previousAddInput)
+               && negligible (s.previousMeltInput)))
+            return false;
+    return true;
+}
+
+void BandSaturator::settle() noexcept
+{
+    dcS1 = dcS2 = lowS1 = lowS2 = StereoPair (0.0);
+    for (auto& s : slots)
+        s.add.previousInput = s.melt.previousInput = s.previousAddInput = s.previousMeltInput = 0.0;
+    skipSilence (0); // clears what is already negligible of the envelopes
+}
+
+void BandSaturator::skipSilence (int n) noexcept
+{
+    double env[maxChannels] { envelopes.left(), envelopes.right() };
+    double hold[maxChannels] { holdCounters.left(), holdCounters.right() };
+    for (int slot = 0; slot < maxChannels; ++slot)
+    {
+        silence::holdThenRelease (env[slot], hold[slot], detector.release, n);
+        if (silence::negligible (env[slot]))
+            env[slot] = 0.0;
+    }
+    envelopes = StereoPair (env[0], env[1]);
+    holdCounters = StereoPair (hold[0], hold[1]);
 }

@@ -60,6 +60,13 @@ public:
 
     void flushTinyStates() noexcept;
 
+    // Silence: at rest once the harmonic filters and the curves' previous inputs are
+    // negligible; settle() clears them (the antiderivative states stay valid, as silence
+    // leaves them). The envelopes go on releasing while the band sleeps.
+    bool restsOnSilence() const noexcept;
+    void settle() noexcept;
+    void skipSilence (int numSamples) noexcept;
+
 private:
     // The antiderivative state of one curve on one slot.
     struct AntiderivativeState

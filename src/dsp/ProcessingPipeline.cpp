@@ -1,8 +1,11 @@
 #include "dsp/ProcessingPipeline.h"
 
+#include "dsp/Silence.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 namespace
@@ -92,6 +95,7 @@ void ProcessingPipeline::takeValues (const ParameterValues& values) noexcept
     adoptValues (values);
     if (currentEngine >= 0)
         engines[(size_t) currentEngine].setParameters (params);
+    asleep = false; // new values may start ramps and fades: run until they settle
 }
 
 void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int totalOutputChannels,
@@ -132,6 +136,8 @@ void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int t
     pendingPeaks = {};
 
     bypassMix = isOn (raw.bypass) ? 1.0 : 0.0;
+    asleep = false;
+    silentRun = 0;
     currentEngine = -1;
     pendingEngine = -1;
     switchFade = 1.0;
@@ -242,6 +248,18 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
             inputPeak = std::max (inputPeak, std::abs (channels[ch][i]));
         }
 
+    const bool silentInput = inputPeak <= silence::inputFloor;
+    silentRun = silentInput ? std::min (silentRun + n, std::numeric_limits<int>::max() / 2) : 0;
+    if (asleep)
+    {
+        if (silentInput)
+        {
+            sleepThrough (channels, nc, n, inputPeak);
+            return;
+        }
+        asleep = false;
+    }
+
     // 2. Keep the guarded input for bypass and level match.
     const int blockStart = dryDelay.position();
     dryDelay.write (channels, nc, n);
@@ -273,7 +291,7 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
 
     // 8-9. Switches and output gain, read once per block.
     const bool bypassOn = isOn (raw.bypass);
-    const bool matchActive = isOn (raw.match) && ! params.delta && ! params.anySolo();
+    const bool matching = matchActive();
     outputGain.setTarget (outputGainGoal, outputGainRampSteps);
 
     // 10-11. Output loop at the host rate.
@@ -282,7 +300,7 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
     float truePeak = 0.0f;
 
     // With no level match, bypass, switch or gain ramp under way the loop only scales.
-    const bool plain = ! matchActive && levelMatcher.isIdle() && ! outputGain.isRamping() && ! bypassOn
+    const bool plain = ! matching && levelMatcher.isIdle() && ! outputGain.isRamping() && ! bypassOn
                        && bypassMix <= 0.0 && pendingEngine < 0 && switchFade >= 1.0;
     if (plain)
     {
@@ -308,7 +326,7 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
                 wet[ch] = channels[ch][i];
             }
 
-            const double m = levelMatcher.process (dry, wet, nc, matchActive);
+            const double m = levelMatcher.process (dry, wet, nc, matching);
             const double g = outputGain.next();
             bypassMix = std::clamp (bypassMix + (bypassOn ? bypassStep : -bypassStep), 0.0, 1.0);
 
@@ -359,6 +377,57 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
             outputPeak = std::max (outputPeak, std::abs (channels[ch][i]));
 
     publishMeters (inputPeak, outputPeak, truePeak, n);
+
+    if (silentRun >= dryDelay.ringLength() && sleepAllowed.load (std::memory_order_relaxed) && restsOnSilence())
+        fallAsleep();
+}
+
+bool ProcessingPipeline::matchActive() const noexcept
+{
+    return isOn (raw.match) && ! params.delta && ! params.anySolo();
+}
+
+// Nothing moves and every state that silence decays is negligible. The dry ring holds only
+// silence (the caller waits a whole ring of it).
+bool ProcessingPipeline::restsOnSilence() const noexcept
+{
+    if (pendingEngine >= 0 || switchFade < 1.0 || outputGain.isRamping()
+        || bypassMix != (isOn (raw.bypass) ? 1.0 : 0.0))
+        return false;
+    const auto* os = oversamplers[(size_t) currentEngine].get();
+    return engines[(size_t) currentEngine].restsOnSilence() && (os == nullptr || os->restsOnSilence())
+           && levelMatcher.restsOnSilence();
+}
+
+void ProcessingPipeline::fallAsleep() noexcept
+{
+    engines[(size_t) currentEngine].settle();
+    if (auto& os = oversamplers[(size_t) currentEngine])
+        os->reset();
+    levelMatcher.settle();
+    dryDelay.clear();
+    for (auto& m : truePeakMeters)
+        m.reset();
+    asleep = true;
+}
+
+// A silent chunk while asleep: exact zeros out, and what silence still moves moved on.
+void ProcessingPipeline::sleepThrough (double* const* channels, int nc, int n, double inputPeak) noexcept
+{
+    for (int ch = 0; ch < nc; ++ch)
+        std::fill (channels[ch], channels[ch] + n, 0.0);
+
+    const auto* os = oversamplers[(size_t) currentEngine].get();
+    engines[(size_t) currentEngine].skipSilence (n * (os != nullptr ? os->factor() : 1));
+
+    const bool matching = matchActive();
+    if (! matching && levelMatcher.isIdle())
+        levelMatcher.skipIdle (n);
+    else
+        levelMatcher.skipSilence (n, matching);
+
+    fifo.pushSilence (n);
+    publishMeters (inputPeak, 0.0, 0.0f, n);
 }
 
 // The peaks of small chunks are gathered and published once there are publishInterval

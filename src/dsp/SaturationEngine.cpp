@@ -87,6 +87,7 @@ void SaturationEngine::reset() noexcept
     soloFade = params.anySolo() ? 0.0 : 1.0;
     sampleCounter = 0;
     curvesInitialised = false;
+    edgesPending = true;
     subOctaveRunning = false;
 
     splitter.reset();
@@ -123,6 +124,7 @@ void SaturationEngine::process (double* const* channels, int numChannels, int nu
         ticked = ticked || controls.controlTick;
 
         // Control tick: edges, coefficients, gaps and detector timing.
+        edgesPending = edgesPending && ! controls.controlTick;
         if (controls.controlTick && splitter.controlUpdate (params))
             for (int b = 0; b < numBands; ++b)
             {
@@ -424,6 +426,43 @@ void SaturationEngine::assemble (double* const* channels, int nc, int offset) no
 double SaturationEngine::bandLevel (int band) const noexcept
 {
     return std::max (saturators[band].envelope (0), saturators[band].envelope (1));
+}
+
+bool SaturationEngine::restsOnSilence() const noexcept
+{
+    if (targetsStale || edgesPending || settledLength == 0 || ! splitter.restsOnSilence())
+        return false;
+    if (subOctaveRunning && ! subOctave.restsOnSilence())
+        return false;
+    for (int b = 0; b < numBands; ++b)
+        if (! (lifts[b].restsOnSilence() && saturators[b].restsOnSilence()))
+            return false;
+    return clippers[0].restsOnSilence() && clippers[1].restsOnSilence();
+}
+
+void SaturationEngine::settle() noexcept
+{
+    splitter.settle();
+    subOctave.settle();
+    for (int b = 0; b < numBands; ++b)
+    {
+        lifts[b].settle (liftDb.current);
+        saturators[b].settle();
+    }
+    for (auto& c : clippers)
+        c.settle();
+}
+
+void SaturationEngine::skipSilence (int n) noexcept
+{
+    sampleCounter += (unsigned int) n;
+    for (int b = 0; b < numBands; ++b)
+    {
+        lifts[b].skipSilence (n);
+        saturators[b].skipSilence (n);
+    }
+    if (subOctaveRunning)
+        subOctave.skipSilence (n);
 }
 
 void SaturationEngine::flushTinyStates() noexcept
