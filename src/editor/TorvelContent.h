@@ -95,6 +95,8 @@ private:
     std::unique_ptr<ButtonAttachment> clipAttachment, deltaAttachment, matchAttachment, bypassAttachment;
     std::unique_ptr<SystemDialogs> dialogs = std::make_unique<SystemDialogs>();
     double analyserRate = 0.0;
+    SpectrumView::Points shownSpectrum;           // the points of the last tick
+    std::pair<juce::String, bool> shownStatus {}; // the status line's text and over-0 colour
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvelContent)
 };
