@@ -1,6 +1,7 @@
 #include "dsp/ProcessingPipeline.h"
 
 #include "dsp/Silence.h"
+#include "dsp/SimdKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,12 +16,19 @@ bool isOn (float value) noexcept
     return value > 0.5f;
 }
 
-// True for infinity and NaN: every exponent bit set.
-bool isNonFinite (double x) noexcept
+// Every infinite or NaN sample of the chunk becomes 0; returns the largest magnitude left, and
+// in replaced (when asked) whether any sample was replaced.
+double guardAndPeak (double* const* channels, int nc, int n, bool* replaced = nullptr) noexcept
 {
-    std::uint64_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return (bits & 0x7ff0000000000000ull) == 0x7ff0000000000000ull;
+    double peak = 0.0;
+    for (int ch = 0; ch < nc; ++ch)
+    {
+        bool any = false;
+        peak = std::max (peak, simd::kernels().guardAndPeak (channels[ch], n, any));
+        if (replaced != nullptr)
+            *replaced = *replaced || any;
+    }
+    return peak;
 }
 } // namespace
 
@@ -239,14 +247,7 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
         return;
 
     // 1. Guard against non-finite input.
-    double inputPeak = 0.0;
-    for (int ch = 0; ch < nc; ++ch)
-        for (int i = 0; i < n; ++i)
-        {
-            if (isNonFinite (channels[ch][i]))
-                channels[ch][i] = 0.0;
-            inputPeak = std::max (inputPeak, std::abs (channels[ch][i]));
-        }
+    const double inputPeak = guardAndPeak (channels, nc, n);
 
     const bool silentInput = inputPeak <= silence::inputFloor;
     silentRun = silentInput ? std::min (silentRun + n, std::numeric_limits<int>::max() / 2) : 0;
@@ -271,16 +272,9 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
     // 5-7. Run the engine; a non-finite result mutes the chunk and resets the engine.
     runEngine (channels, nc, n);
 
-    bool finite = true;
-    for (int ch = 0; ch < nc && finite; ++ch)
-        for (int i = 0; i < n; ++i)
-            if (isNonFinite (channels[ch][i]))
-            {
-                finite = false;
-                break;
-            }
-
-    if (! finite)
+    bool replaced = false;
+    guardAndPeak (channels, nc, n, &replaced);
+    if (replaced)
     {
         for (int ch = 0; ch < nc; ++ch)
             std::fill (channels[ch], channels[ch] + n, 0.0);
@@ -371,11 +365,7 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
     // 12-14. Publish for the editor.
     fifo.push (channels, nc, n);
 
-    double outputPeak = 0.0;
-    for (int ch = 0; ch < nc; ++ch)
-        for (int i = 0; i < n; ++i)
-            outputPeak = std::max (outputPeak, std::abs (channels[ch][i]));
-
+    const double outputPeak = guardAndPeak (channels, nc, n); // finite by now: only the peak
     publishMeters (inputPeak, outputPeak, truePeak, n);
 
     if (silentRun >= dryDelay.ringLength() && sleepAllowed.load (std::memory_order_relaxed) && restsOnSilence())

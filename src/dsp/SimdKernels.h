@@ -102,6 +102,10 @@ struct KernelTable
     // The true-peak estimate of a stream of detector values: the largest |x| and parabola
     // vertex at every local maximum, given the two values before the stream (updated).
     float (*peakOfStream) (const float* values, int n, float& beforeLast, float& last) noexcept;
+
+    // Replaces every infinite or NaN value by 0 and returns the largest magnitude of the result;
+    // replaced tells whether any value was replaced.
+    double (*guardAndPeak) (double* x, int n, bool& replaced) noexcept;
 };
 
 // Narrowest first.
