@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -50,7 +51,8 @@ void BandSaturator::reset (int newType) noexcept
     typeFade = {};
     addGain = 1.0;
     configureCurve (add, 0.0, 0.0, 0.0, type);
-    configureCurve (melt, 0.0, 0.0, 0.0, type);
+    melt = add;
+    refreshedCalorDb = std::numeric_limits<double>::quiet_NaN();
     clearCurveStates();
     envelopes = holdCounters = StereoPair (0.0);
 }
@@ -83,9 +85,19 @@ bool BandSaturator::advanceTypeFade (int targetType, double rampStep) noexcept
 
 void BandSaturator::refreshCurves (double calorDb, double par, double hardness, int curveType) noexcept
 {
-    const double drive = std::max ((std::pow (10.0, calorDb / 20.0) - 1.0) * 0.25, 0.0);
-    configureCurve (add, drive, par, hardness, curveType);
-    configureCurve (melt, drive, par, hardness, curveType);
+    // While one setting ramps the others stay: the drive and the values at the bias are
+    // worked out again only when what they depend on moved. Both curves share the settings.
+    if (calorDb != refreshedCalorDb)
+    {
+        refreshedCalorDb = calorDb;
+        refreshedDrive = std::max ((std::pow (10.0, calorDb / 20.0) - 1.0) * 0.25, 0.0);
+    }
+    const double drive = refreshedDrive;
+    if (curves::clampType (curveType) == add.type && std::clamp (par, 0.0, 1.0) == add.par)
+        reconfigureCurve (add, drive, hardness);
+    else
+        configureCurve (add, drive, par, hardness, curveType);
+    melt = add;
     if (drive < 1.0e-9)
     {
         addGain = 1.0;
@@ -360,7 +372,7 @@ void BandSaturator::processSteadySlot (const Run& run, int slot, const double* a
         for (int i = 0; i < n; ++i)
             slotEnvelope[i] = lane (run.envelope[i], slot);
     job.envelope = slotEnvelope;
-    job.gainRow = gainRow.view();
+    job.gainRow = job.melt.used ? gainRow.viewFor (slotEnvelope, n, add.drive) : simd::GainRow {};
     job.addGain = addGain;
     job.harmonics = harmonics[slot];
     job.fundamentalCut = fundamentalCut[slot];

@@ -90,6 +90,7 @@ private:
 
     SaturationCurve add, melt;
     FirstHarmonicRow gainRow; // of both curves (they always share their settings)
+    double refreshedCalorDb = 0.0, refreshedDrive = 0.0; // the last refresh's HEAT and drive
     double addGain = 1.0;     // aG
     int type = 0;
     SwitchFade typeFade;

@@ -187,7 +187,7 @@ TEST_P (WideKernels, SteadyRunsAgreeWithTheBaselineBitForBit)
     job.fundir = fundir;
     job.addUnscale = unscale;
     job.envelope = envelope;
-    job.gainRow = row.view();
+    job.gainRow = row.viewFor (envelope, n, curve.drive);
     job.addGain = 0.9;
     double harmonicsA[n], cutA[n], harmonicsB[n], cutB[n];
     job.harmonics = harmonicsA;
