@@ -1,7 +1,7 @@
 // The cost of the block that carries an event, against the median of its neighbours: every
 // parameter jumping to the far end of its range, a preset load, an A/B switch, the first block
 // after prepare and the first block after waking from silence. 48 kHz, block 512, the busy
-// setting at x1 and x4, blocks of noise timed one by one.
+// setting at x1 and x4, blocks of noise timed one by one in CPU time of the thread.
 //
 // Each repetition times 8 blocks, applies the event (as the message thread would, untimed),
 // times the block that carries it and 8 more, then undoes the event and lets everything settle
@@ -16,9 +16,10 @@
 #include "RunBenchmarks.h"
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <vector>
+
+#include <time.h>
 
 namespace
 {
@@ -26,7 +27,16 @@ constexpr double rate = 48000.0;
 constexpr int block = 512;
 constexpr int neighbours = 8;
 constexpr int settleBlocks = 16;
-constexpr int repetitions = 15;
+constexpr int repetitions = 31;
+
+// The time this thread has spent on the processor: what other processes of a shared machine
+// take of it does not count.
+double threadSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
 
 double median (std::vector<double> values)
 {
@@ -89,11 +99,10 @@ struct Session
                 buffer.copyFrom (ch, 0, noise, ch, position, block);
         position = (position + block) % (noise.getNumSamples() - block);
 
-        const auto began = std::chrono::steady_clock::now();
+        const double began = threadSeconds();
         processor.processBlock (buffer, midi);
-        const auto ended = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        return std::chrono::duration<double> (ended - began).count();
+        return threadSeconds() - began;
     }
 
     void run (int blocks)
