@@ -313,9 +313,16 @@ void BandSaturator::process (const Run& run, StereoPair* processedOut, StereoPai
         }
     }
 
-    // 3. Both slots together: the harmonic filters, then the band's level, lift and mode fade.
-    //    One state-variable step, rearranged: bp = h g x + (h s1 - h g s2), lp = s2 + g bp,
-    //    s1' = 2 bp - s1, s2' = s2 + 2 g bp.
+    applyHarmonics (run, 0, n, processedOut, referenceOut);
+}
+
+// Both slots together, samples [from, to) of the run: the harmonic filters, then the band's
+// level, lift and mode fade. One state-variable step, rearranged: bp = h g x + (h s1 - h g s2),
+// lp = s2 + g bp, s1' = 2 bp - s1, s2' = s2 + 2 g bp.
+void BandSaturator::applyHarmonics (const Run& run, int from, int to, StereoPair* processedOut,
+                                    StereoPair* referenceOut) noexcept
+{
+    const StereoPair useProcessed = laneMask (run.processed[0], run.processed[1]);
     const StereoPair k (SvfSection::k), two (2.0);
     const auto step = [two] (const Section& c, StereoPair x, StereoPair& s1, StereoPair& s2, StereoPair& lp) noexcept
     {
@@ -325,7 +332,7 @@ void BandSaturator::process (const Run& run, StereoPair* processedOut, StereoPai
         s2 = s2 + c.twoG * bp;
         return bp;
     };
-    for (int i = 0; i < n; ++i)
+    for (int i = from; i < to; ++i)
     {
         const StereoPair z = run.z[i];
         StereoPair y = z;
@@ -349,6 +356,126 @@ void BandSaturator::process (const Run& run, StereoPair* processedOut, StereoPai
         processedOut[i] = StereoPair::select (useProcessed, processed, z);
         referenceOut[i] = StereoPair::select (useProcessed, reference, z);
     }
+}
+
+// While HEAT, EVEN/ODD or HARDNESS ramp, the curves are refreshed at every sample, so each sample
+// is a run of its own. The usual sample (heated, drive above 0, the ADD and MELT shares as
+// before, states valid, steps the difference quotient takes) is worked out here in one lean
+// pass with exactly the operations a one-sample steady run does; any other sample goes through
+// process() on its own. The filters then run over the stretch in order.
+void BandSaturator::processRamp (const Run& run, const double* par, const double* hardness, const int* types,
+                                 StereoPair* processedOut, StereoPair* referenceOut) noexcept
+{
+    int finished = 0; // samples whose outputs are written
+    for (int i = 0; i < run.length; ++i)
+    {
+        refreshCurves (run.calorDb[i], par[i], hardness[i], types[i]);
+        if (harmonicsOfRampSample (run, i))
+            continue;
+
+        applyHarmonics (run, finished, i, processedOut, referenceOut);
+        Run one = run;
+        one.length = 1;
+        one.z += i;
+        one.envelope += i;
+        one.fundir += i;
+        one.calorDb += i;
+        one.gain += i;
+        one.level += i;
+        one.modeFade += i;
+        one.typeFade += i;
+        process (one, processedOut + i, referenceOut + i);
+        finished = i + 1;
+    }
+    applyHarmonics (run, finished, run.length, processedOut, referenceOut);
+}
+
+bool BandSaturator::harmonicsOfRampSample (const Run& run, int i) noexcept
+{
+    const double d = add.drive;
+    const double fundir = run.fundir[i];
+    const bool addUsed = fundir < 1.0, meltUsed = fundir > 0.0;
+    if (! (run.calorDb[i] > 0.0) || d < 1.0e-9)
+        return false;
+
+    // The inputs of each stream that is used: the previous one, then this sample's.
+    const double level = std::max (run.level[i], 0.001);
+    const double scale = 0.5 / level, unscale = 2.0 * level;
+    double in[8], integral[8];
+    int count = 0;
+    for (int slot = 0; slot < maxChannels; ++slot)
+    {
+        if (! run.processed[slot])
+            continue;
+        const auto& st = slots[slot];
+        const double z = lane (run.z[i], slot);
+        if ((addUsed && ! st.add.valid) || (meltUsed && ! st.melt.valid))
+            return false;
+        if (addUsed)
+        {
+            in[count++] = st.add.previousInput;
+            in[count++] = scale * z;
+        }
+        if (meltUsed)
+        {
+            in[count++] = st.melt.previousInput;
+            in[count++] = z;
+        }
+    }
+    for (int k = 0; k < count; k += 2)
+        if (! (std::abs ((in[k + 1] - in[k]) * d) > 1.0e-4))
+            return false; // a tiny step: the residue at the midpoint, as process() works it out
+
+    if (count > 0)
+        simd::kernels().residueIntegrals (setupOf (add), in, integral, count);
+
+    int k = 0;
+    for (int slot = 0; slot < maxChannels; ++slot)
+    {
+        auto& st = slots[slot];
+        harmonics[slot][i] = fundamentalCut[slot][i] = 0.0;
+        if (! run.processed[slot])
+        {
+            restCurves (slot);
+            continue;
+        }
+
+        double h = 0.0;
+        if (addUsed)
+        {
+            const double x = in[k + 1];
+            const double residue = (integral[k + 1] - integral[k]) / (x - in[k]);
+            const double mean = 0.5 * (x + st.previousAddInput);
+            h = ((1.0 - addGain) * mean + residue) * (1.0 - fundir) * unscale;
+            st.add.previousInput = st.previousAddInput = x;
+            k += 2;
+        }
+        else
+        {
+            st.add = {};
+            st.previousAddInput = 0.0;
+        }
+
+        if (meltUsed)
+        {
+            const double z = in[k + 1];
+            const double residue = (integral[k + 1] - integral[k]) / (z - in[k]);
+            const double mean = 0.5 * (z + st.previousMeltInput);
+            const double envelope = lane (run.envelope[i], slot);
+            const double lost = 1.0 - gainRow.at (64.0 < envelope * d ? 64.0 : envelope * d);
+            h = h + (residue + lost * mean) * fundir;
+            fundamentalCut[slot][i] = lost * fundir * z;
+            st.melt.previousInput = st.previousMeltInput = z;
+            k += 2;
+        }
+        else
+        {
+            st.melt = {};
+            st.previousMeltInput = 0.0;
+        }
+        harmonics[slot][i] = h;
+    }
+    return true;
 }
 
 // One slot of a run in which every sample is heated and the ADD and MELT shares neither start

@@ -53,6 +53,12 @@ public:
     // Band processing of a run: the processed and the reference signal of both slots.
     void process (const Run& run, StereoPair* processed, StereoPair* reference) noexcept;
 
+    // The same for a stretch in which the curves are refreshed at every sample, with the
+    // asymmetry, hardness and type of each (HEAT comes with the run): what refreshing and
+    // processing one sample at a time gives.
+    void processRamp (const Run& run, const double* par, const double* hardness, const int* types,
+                      StereoPair* processed, StereoPair* reference) noexcept;
+
     // A stereo-mode change restarts the curve states and harmonic filters (not the envelopes).
     void clearCurveStates() noexcept;
 
@@ -83,6 +89,8 @@ private:
     };
 
     void restCurves (int slot) noexcept; // antiderivative states and previous inputs
+    void applyHarmonics (const Run& run, int from, int to, StereoPair* processed, StereoPair* reference) noexcept;
+    bool harmonicsOfRampSample (const Run& run, int i) noexcept; // false: not the usual sample
     void processSteadySlot (const Run& run, int slot, const double* addIn, const double* addIntegral,
                             const double* meltIn, const double* meltIntegral) noexcept;
     double antialiased (const SaturationCurve& curve, AntiderivativeState& s, double x, double now,

@@ -325,12 +325,17 @@ void SaturationEngine::processBand (int b, int nc) noexcept
     {
         if (start == cb.modeSwitchAt)
             saturator.clearCurveStates();
-        if (cb.refresh[start])
-            saturator.refreshCurves (cb.calorDb[start], cb.par[start], c.hardness[start], cb.type[start]);
 
+        // A run ends where the curves are refreshed or the stereo mode switches; while settings
+        // ramp, the curves are refreshed at every sample of a stretch.
         int end = start + 1;
-        while (end < n && ! cb.refresh[end] && end != cb.modeSwitchAt)
-            ++end;
+        const bool ramp = cb.refresh[start] && end < n && cb.refresh[end];
+        if (ramp)
+            while (end < n && cb.refresh[end] && end != cb.modeSwitchAt)
+                ++end;
+        else
+            while (end < n && ! cb.refresh[end] && end != cb.modeSwitchAt)
+                ++end;
 
         BandSaturator::Run run;
         run.length = end - start;
@@ -344,8 +349,16 @@ void SaturationEngine::processBand (int b, int nc) noexcept
         run.level = s.level + start;
         run.modeFade = cb.modeFade + start;
         run.typeFade = cb.typeFade + start;
-        saturator.process (run, s.processed[b] + start, s.reference[b] + start);
 
+        if (ramp)
+            saturator.processRamp (run, cb.par + start, c.hardness + start, cb.type + start, s.processed[b] + start,
+                                   s.reference[b] + start);
+        else
+        {
+            if (cb.refresh[start])
+                saturator.refreshCurves (cb.calorDb[start], cb.par[start], c.hardness[start], cb.type[start]);
+            saturator.process (run, s.processed[b] + start, s.reference[b] + start);
+        }
         start = end;
     }
 
