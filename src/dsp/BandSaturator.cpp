@@ -398,36 +398,51 @@ bool BandSaturator::harmonicsOfRampSample (const Run& run, int i) noexcept
     if (! (run.calorDb[i] > 0.0) || d < 1.0e-9)
         return false;
 
-    // The inputs of each stream that is used: the previous one, then this sample's.
+    // Every stream used gets the previous input and this sample's. Where the difference
+    // quotient does not apply (a tiny step, a state not yet valid) the residue itself is
+    // taken, at the argument the steady run takes it at.
+    constexpr int maxStreams = 2 * maxChannels;
     const double level = std::max (run.level[i], 0.001);
     const double scale = 0.5 / level, unscale = 2.0 * level;
-    double in[8], integral[8];
-    int count = 0;
-    for (int slot = 0; slot < maxChannels; ++slot)
+    double in[2 * maxStreams], integral[2 * maxStreams], argument[maxStreams], direct[maxStreams];
+    int directAt[maxStreams], streams = 0, directCount = 0;
+    const auto stream = [&] (const AntiderivativeState& state, double x)
     {
-        if (! run.processed[slot])
-            continue;
-        const auto& st = slots[slot];
-        const double z = lane (run.z[i], slot);
-        if ((addUsed && ! st.add.valid) || (meltUsed && ! st.melt.valid))
-            return false;
-        if (addUsed)
+        const double before = state.previousInput;
+        directAt[streams] = -1;
+        if (! state.valid)
+            argument[directCount] = d * x;
+        else if (! (std::abs ((x - before) * d) > 1.0e-4))
+            argument[directCount] = d * 0.5 * (before + x);
+        if (! state.valid || ! (std::abs ((x - before) * d) > 1.0e-4))
+            directAt[streams] = directCount++;
+        in[2 * streams] = before;
+        in[2 * streams + 1] = x;
+        ++streams;
+    };
+    for (int slot = 0; slot < maxChannels; ++slot)
+        if (run.processed[slot])
         {
-            in[count++] = st.add.previousInput;
-            in[count++] = scale * z;
+            const double z = lane (run.z[i], slot);
+            if (addUsed)
+                stream (slots[slot].add, scale * z);
+            if (meltUsed)
+                stream (slots[slot].melt, z);
         }
-        if (meltUsed)
-        {
-            in[count++] = st.melt.previousInput;
-            in[count++] = z;
-        }
-    }
-    for (int k = 0; k < count; k += 2)
-        if (! (std::abs ((in[k + 1] - in[k]) * d) > 1.0e-4))
-            return false; // a tiny step: the residue at the midpoint, as process() works it out
 
-    if (count > 0)
-        simd::kernels().residueIntegrals (setupOf (add), in, integral, count);
+    const auto& kernels = simd::kernels();
+    const auto setup = setupOf (add);
+    if (streams > 0)
+        kernels.residueIntegrals (setup, in, integral, 2 * streams);
+    if (directCount > 0)
+        kernels.residues (setup, argument, direct, directCount);
+
+    // The antialiased residue of a stream, as the steady run forms it.
+    const auto residueOf = [&] (int k)
+    {
+        return directAt[k] >= 0 ? direct[directAt[k]] / d
+                                : (integral[2 * k + 1] - integral[2 * k]) / (in[2 * k + 1] - in[2 * k]);
+    };
 
     int k = 0;
     for (int slot = 0; slot < maxChannels; ++slot)
@@ -443,12 +458,12 @@ bool BandSaturator::harmonicsOfRampSample (const Run& run, int i) noexcept
         double h = 0.0;
         if (addUsed)
         {
-            const double x = in[k + 1];
-            const double residue = (integral[k + 1] - integral[k]) / (x - in[k]);
+            const double x = in[2 * k + 1];
             const double mean = 0.5 * (x + st.previousAddInput);
-            h = ((1.0 - addGain) * mean + residue) * (1.0 - fundir) * unscale;
+            h = ((1.0 - addGain) * mean + residueOf (k)) * (1.0 - fundir) * unscale;
             st.add.previousInput = st.previousAddInput = x;
-            k += 2;
+            st.add.valid = true;
+            ++k;
         }
         else
         {
@@ -458,15 +473,15 @@ bool BandSaturator::harmonicsOfRampSample (const Run& run, int i) noexcept
 
         if (meltUsed)
         {
-            const double z = in[k + 1];
-            const double residue = (integral[k + 1] - integral[k]) / (z - in[k]);
+            const double z = in[2 * k + 1];
             const double mean = 0.5 * (z + st.previousMeltInput);
             const double envelope = lane (run.envelope[i], slot);
             const double lost = 1.0 - gainRow.at (64.0 < envelope * d ? 64.0 : envelope * d);
-            h = h + (residue + lost * mean) * fundir;
+            h = h + (residueOf (k) + lost * mean) * fundir;
             fundamentalCut[slot][i] = lost * fundir * z;
             st.melt.previousInput = st.previousMeltInput = z;
-            k += 2;
+            st.melt.valid = true;
+            ++k;
         }
         else
         {

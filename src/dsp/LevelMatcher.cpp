@@ -151,7 +151,9 @@ void LevelMatcher::skipSilence (int n, bool active) noexcept
     {
         if (! active || samples <= 0)
             return;
-        const double factor = samples == updateInterval ? intervalDecay : std::pow (powerSmoothing, samples);
+        const double factor = samples == updateInterval ? intervalDecay
+                              : samples == 1           ? powerSmoothing
+                                                       : std::pow (powerSmoothing, samples);
         dryPower *= factor;
         processedPower *= factor;
     };

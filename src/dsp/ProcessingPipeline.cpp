@@ -146,6 +146,7 @@ void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int t
     bypassMix = isOn (raw.bypass) ? 1.0 : 0.0;
     asleep = false;
     silentRun = 0;
+    restCheckDue = 0;
     currentEngine = -1;
     pendingEngine = -1;
     switchFade = 1.0;
@@ -253,7 +254,7 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
     silentRun = silentInput ? std::min (silentRun + n, std::numeric_limits<int>::max() / 2) : 0;
     if (asleep)
     {
-        if (silentInput)
+        if (silentInput && sleepAllowed.load (std::memory_order_relaxed))
         {
             sleepThrough (channels, nc, n, inputPeak);
             return;
@@ -368,8 +369,15 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
     const double outputPeak = guardAndPeak (channels, nc, n); // finite by now: only the peak
     publishMeters (inputPeak, outputPeak, truePeak, n);
 
-    if (silentRun >= dryDelay.ringLength() && sleepAllowed.load (std::memory_order_relaxed) && restsOnSilence())
-        fallAsleep();
+    // Looking at every stage's state costs about what a block of a few samples costs, so
+    // small host blocks look only every restCheckInterval samples.
+    restCheckDue = std::max (restCheckDue - n, 0);
+    if (silentRun >= dryDelay.ringLength() && restCheckDue == 0 && sleepAllowed.load (std::memory_order_relaxed))
+    {
+        restCheckDue = restCheckInterval;
+        if (restsOnSilence())
+            fallAsleep();
+    }
 }
 
 bool ProcessingPipeline::matchActive() const noexcept

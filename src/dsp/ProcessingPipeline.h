@@ -119,7 +119,9 @@ private:
     } pendingPeaks;
     std::atomic<int> latencyValue { 0 };
 
+    static constexpr int restCheckInterval = 256;
     std::atomic<bool> sleepAllowed { true };
     bool asleep = false;
-    int silentRun = 0; // input samples at or below the silence floor, in a row
+    int silentRun = 0;   // input samples at or below the silence floor, in a row
+    int restCheckDue = 0; // samples until the stages may be looked at again
 };

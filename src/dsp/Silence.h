@@ -32,12 +32,18 @@ inline bool negligible (StereoPair p) noexcept
 }
 
 // A value released toward 0 for n samples (release = the per-sample coefficient); cleared
-// once negligible, as its recursion would flush it later on.
+// once negligible, as its recursion would flush it later on. A few samples (small host
+// blocks) are stepped through as the recursion steps, which also costs less than a power.
 inline double released (double value, double release, int n) noexcept
 {
     if (value == 0.0 || n <= 0)
         return value;
-    const double v = value * std::pow (release, n);
+    double v = value;
+    if (n <= 32)
+        for (int i = 0; i < n; ++i)
+            v *= release;
+    else
+        v *= std::pow (release, n);
     return negligible (v) ? 0.0 : v;
 }
 

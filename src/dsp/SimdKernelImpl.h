@@ -86,8 +86,7 @@ template <typename V> V residueOf (const simd::CurveSetup& c, V u, V f0) noexcep
     return r;
 }
 
-// out[i] = the residue at u[i] (input already driven), for a steady run's tiny steps and
-// invalid states.
+// out[i] = the residue at u[i] (input already driven), for tiny steps and invalid states.
 template <typename V> void residues (const simd::CurveSetup& c, const double* u, double* out, int n) noexcept
 {
     constexpr int w = (int) Traits<V>::size;
@@ -788,7 +787,15 @@ template <typename V> double guardAndPeak (double* x, int n, bool& replaced) noe
 template <typename V, typename F, typename SplitOps, typename RowV = V>
 simd::KernelTable makeTable (const char* name) noexcept
 {
-    return { name,    &splitBands<SplitOps>, &residueIntegrals<V>, &steadyRun<V>, &firstHarmonicRow<RowV>,
-             &fir<F>, &firSymmetric<F>,      &peakOfStream<F>,     &guardAndPeak<V> };
+    return { name,
+             &splitBands<SplitOps>,
+             &residueIntegrals<V>,
+             &residues<V>,
+             &steadyRun<V>,
+             &firstHarmonicRow<RowV>,
+             &fir<F>,
+             &firSymmetric<F>,
+             &peakOfStream<F>,
+             &guardAndPeak<V> };
 }
 } // namespace simdimpl
