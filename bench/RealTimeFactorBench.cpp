@@ -132,6 +132,50 @@ void blockSizeCost (benchmark::State& state)
     state.SetLabel (describe (quality, 48000.0, busy, small.blockSize).toStdString());
 }
 
+// Digital silence against noise, paired: two processors with the same setting take turns of
+// 4096 samples, one fed the noise, the other silence. With sleep (argument 1) the silent one has
+// been fed silence until it fell asleep; without it (0) the engine runs through the silence.
+// "vsNoise": the silent processor's time over the noisy one's; "rtf": the silent one's.
+void silenceCost (benchmark::State& state)
+{
+    const int quality = (int) state.range (0);
+    const bool busy = state.range (1) != 0;
+    const bool sleep = state.range (2) != 0;
+    TimedProcessor silent (quality, 48000.0, busy, 512), noisy (quality, 48000.0, busy, 512);
+    silent.processor.allowSleepOnSilence (sleep);
+    const auto noise = makeNoise();
+    juce::AudioBuffer<float> zeros (2, noiseLength);
+    zeros.clear();
+
+    // Ten seconds of silence first: the tails decay and the sleeper falls asleep.
+    for (int i = 0; i < 8; ++i)
+        silent.process (zeros, 0, noiseLength);
+    if (sleep && ! silent.processor.isAsleep())
+    {
+        state.SkipWithError ("the processor did not fall asleep on silence");
+        return;
+    }
+    silent.seconds = silent.processed = 0.0;
+
+    constexpr int turn = 4096;
+    int position = 0;
+    for (auto _ : state)
+    {
+        if (position + turn > noiseLength)
+            position = 0;
+        const double before = silent.seconds + noisy.seconds;
+        silent.process (zeros, position, turn);
+        noisy.process (noise, position, turn);
+        state.SetIterationTime (silent.seconds + noisy.seconds - before); // the pair: the turns stay few
+        position += turn;
+    }
+
+    state.counters["rtf"] = silent.realTimeFactor();
+    state.counters["vsNoise"] = silent.seconds / noisy.seconds;
+    state.SetLabel ((describe (quality, 48000.0, busy, 512) + (sleep ? ", silence asleep" : ", silence awake"))
+                        .toStdString());
+}
+
 // 48 kHz, block 512, with the kernels limited to each instruction set this processor has.
 void instructionSetCost (benchmark::State& state)
 {
@@ -156,6 +200,12 @@ BENCHMARK (realTimeFactor)
 BENCHMARK (blockSizeCost)
     ->ArgsProduct ({ { 0, 2 }, { 0, 1 }, { 1, 2, 4, 8, 16, 32, 64 } })
     ->ArgNames ({ "quality", "busy", "block" })
+    ->Unit (benchmark::kMicrosecond)
+    ->UseManualTime();
+
+BENCHMARK (silenceCost)
+    ->ArgsProduct ({ { 0, 2 }, { 0, 1 }, { 0, 1 } })
+    ->ArgNames ({ "quality", "busy", "sleep" })
     ->Unit (benchmark::kMicrosecond)
     ->UseManualTime();
 

@@ -3,7 +3,9 @@
 #include "core/TorvelAudioProcessor.h"
 #include "editor/TorvelAudioProcessorEditor.h"
 
+#include "DemoSignal.h"
 #include "support/MessagePump.h"
+#include "support/RepaintLog.h"
 #include "support/VirtualDisplay.h"
 
 #include "RunBenchmarks.h"
@@ -106,15 +108,19 @@ void fullPaint (benchmark::State& state)
     }
 }
 BENCHMARK (fullPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
-// The share of the message thread the open window takes while audio plays: the window on the
-// display, audio on a thread of its own, the message loop running as a host's would. Reported
-// as the message thread's CPU time per second of wall time.
+// The share of the message thread the open window takes in a session: the window on the
+// display, audio on a thread of its own in real time, the message loop running as a host's
+// would. Argument 0: digital silence, measured once the meters and the spectrum have settled
+// (and the processor sleeps); 1: the demo music. Reported as the message thread's CPU time per
+// second of wall time, with the repaints the window asked for per second.
 void messageThreadShare (benchmark::State& state)
 {
+    const bool music = state.range (0) != 0;
     BusyProcessor busy;
     TorvelAudioProcessorEditor editor (busy.processor);
     editor.addToDesktop (0);
     editor.setVisible (true);
+    const auto demo = makeDemoSignal (rate, 8.0);
 
     std::atomic<bool> stop { false };
     std::thread audio (
@@ -124,11 +130,13 @@ void messageThreadShare (benchmark::State& state)
             auto next = std::chrono::steady_clock::now();
             juce::MidiBuffer midi;
             juce::AudioBuffer<float> buffer (2, block);
-            while (! stop.load())
+            for (int position = 0; ! stop.load(); position = (position + block) % (demo.getNumSamples() - block))
             {
                 for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < block; ++i)
-                        buffer.setSample (ch, i, 0.3f * busy.random.nextFloat() - 0.15f);
+                    if (music)
+                        buffer.copyFrom (ch, 0, demo, ch, position, block);
+                    else
+                        buffer.clear (ch, 0, block);
                 busy.processor.processBlock (buffer, midi);
                 next += std::chrono::microseconds (10667);
                 std::this_thread::sleep_until (next);
@@ -141,20 +149,26 @@ void messageThreadShare (benchmark::State& state)
         clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
         return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
     };
-    double share = 0.0;
+    pumpMessagesFor (8000.0); // settling: held peaks fall away, the spectrum sinks below the plot
+
+    RepaintLog repaints (editor);
+    double share = 0.0, seconds = 0.0;
     for (auto _ : state)
     {
         const double cpuBefore = threadSeconds();
         const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
-        pumpMessagesFor (3000.0); // the message loop as a host runs it
-        share = (threadSeconds() - cpuBefore) / ((juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0);
+        pumpMessagesFor (5000.0); // the message loop as a host runs it
+        seconds = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
+        share = (threadSeconds() - cpuBefore) / seconds;
     }
     stop.store (true);
     audio.join();
-    editor.removeFromDesktop();
     state.counters["messageThreadShare"] = share;
+    state.counters["repaintsPerSecond"] = (double) repaints.requests().size() / seconds;
+    state.SetLabel (music ? "demo music" : "silence, settled");
+    editor.removeFromDesktop();
 }
-BENCHMARK (messageThreadShare)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (messageThreadShare)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace
 
 int main (int argc, char** argv)

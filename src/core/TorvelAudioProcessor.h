@@ -100,6 +100,11 @@ public:
     AnalysisFifo& analysisFifo() noexcept { return pipeline.analysisFifo(); }
     int latencyValue() const noexcept { return pipeline.latency(); }
 
+    // Sleeping on silence is on by default; off, the engine runs through silence too (for
+    // comparisons). isAsleep: on the audio thread, or while it is stopped.
+    void allowSleepOnSilence (bool allowed) noexcept { pipeline.allowSleep (allowed); }
+    bool isAsleep() const noexcept { return pipeline.isAsleep(); }
+
 private:
     void timerCallback() override;
     void reportLatencyNow (int samples) override;

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -64,6 +65,16 @@ public:
         };
         write (start1, size1, 0);
         write (start2, size2, size1);
+        fifo.finishedWrite (size1 + size2);
+    }
+
+    // n samples of silence, as push would write them.
+    void pushSilence (int numSamples) noexcept
+    {
+        int start1, size1, start2, size2;
+        fifo.prepareToWrite (numSamples, start1, size1, start2, size2);
+        std::fill_n (samples.data() + start1, size1, 0.0f);
+        std::fill_n (samples.data() + start2, size2, 0.0f);
         fifo.finishedWrite (size1 + size2);
     }
 

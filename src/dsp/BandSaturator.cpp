@@ -2,11 +2,13 @@
 
 #include "dsp/CurveShapes.h"
 #include "dsp/FirstHarmonicTable.h"
+#include "dsp/Silence.h"
 #include "dsp/SimdKernels.h"
 #include "dsp/SvfSection.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -49,7 +51,8 @@ void BandSaturator::reset (int newType) noexcept
     typeFade = {};
     addGain = 1.0;
     configureCurve (add, 0.0, 0.0, 0.0, type);
-    configureCurve (melt, 0.0, 0.0, 0.0, type);
+    melt = add;
+    refreshedCalorDb = std::numeric_limits<double>::quiet_NaN();
     clearCurveStates();
     envelopes = holdCounters = StereoPair (0.0);
 }
@@ -82,9 +85,19 @@ bool BandSaturator::advanceTypeFade (int targetType, double rampStep) noexcept
 
 void BandSaturator::refreshCurves (double calorDb, double par, double hardness, int curveType) noexcept
 {
-    const double drive = std::max ((std::pow (10.0, calorDb / 20.0) - 1.0) * 0.25, 0.0);
-    configureCurve (add, drive, par, hardness, curveType);
-    configureCurve (melt, drive, par, hardness, curveType);
+    // While one setting ramps the others stay: the drive and the values at the bias are
+    // worked out again only when what they depend on moved. Both curves share the settings.
+    if (calorDb != refreshedCalorDb)
+    {
+        refreshedCalorDb = calorDb;
+        refreshedDrive = std::max ((std::pow (10.0, calorDb / 20.0) - 1.0) * 0.25, 0.0);
+    }
+    const double drive = refreshedDrive;
+    if (curves::clampType (curveType) == add.type && std::clamp (par, 0.0, 1.0) == add.par)
+        reconfigureCurve (add, drive, hardness);
+    else
+        configureCurve (add, drive, par, hardness, curveType);
+    melt = add;
     if (drive < 1.0e-9)
     {
         addGain = 1.0;
@@ -300,9 +313,16 @@ void BandSaturator::process (const Run& run, StereoPair* processedOut, StereoPai
         }
     }
 
-    // 3. Both slots together: the harmonic filters, then the band's level, lift and mode fade.
-    //    One state-variable step, rearranged: bp = h g x + (h s1 - h g s2), lp = s2 + g bp,
-    //    s1' = 2 bp - s1, s2' = s2 + 2 g bp.
+    applyHarmonics (run, 0, n, processedOut, referenceOut);
+}
+
+// Both slots together, samples [from, to) of the run: the harmonic filters, then the band's
+// level, lift and mode fade. One state-variable step, rearranged: bp = h g x + (h s1 - h g s2),
+// lp = s2 + g bp, s1' = 2 bp - s1, s2' = s2 + 2 g bp.
+void BandSaturator::applyHarmonics (const Run& run, int from, int to, StereoPair* processedOut,
+                                    StereoPair* referenceOut) noexcept
+{
+    const StereoPair useProcessed = laneMask (run.processed[0], run.processed[1]);
     const StereoPair k (SvfSection::k), two (2.0);
     const auto step = [two] (const Section& c, StereoPair x, StereoPair& s1, StereoPair& s2, StereoPair& lp) noexcept
     {
@@ -312,7 +332,7 @@ void BandSaturator::process (const Run& run, StereoPair* processedOut, StereoPai
         s2 = s2 + c.twoG * bp;
         return bp;
     };
-    for (int i = 0; i < n; ++i)
+    for (int i = from; i < to; ++i)
     {
         const StereoPair z = run.z[i];
         StereoPair y = z;
@@ -338,6 +358,141 @@ void BandSaturator::process (const Run& run, StereoPair* processedOut, StereoPai
     }
 }
 
+// While HEAT, EVEN/ODD or HARDNESS ramp, the curves are refreshed at every sample, so each sample
+// is a run of its own. The usual sample (heated, drive above 0, the ADD and MELT shares as
+// before, states valid, steps the difference quotient takes) is worked out here in one lean
+// pass with exactly the operations a one-sample steady run does; any other sample goes through
+// process() on its own. The filters then run over the stretch in order.
+void BandSaturator::processRamp (const Run& run, const double* par, const double* hardness, const int* types,
+                                 StereoPair* processedOut, StereoPair* referenceOut) noexcept
+{
+    int finished = 0; // samples whose outputs are written
+    for (int i = 0; i < run.length; ++i)
+    {
+        refreshCurves (run.calorDb[i], par[i], hardness[i], types[i]);
+        if (harmonicsOfRampSample (run, i))
+            continue;
+
+        applyHarmonics (run, finished, i, processedOut, referenceOut);
+        Run one = run;
+        one.length = 1;
+        one.z += i;
+        one.envelope += i;
+        one.fundir += i;
+        one.calorDb += i;
+        one.gain += i;
+        one.level += i;
+        one.modeFade += i;
+        one.typeFade += i;
+        process (one, processedOut + i, referenceOut + i);
+        finished = i + 1;
+    }
+    applyHarmonics (run, finished, run.length, processedOut, referenceOut);
+}
+
+bool BandSaturator::harmonicsOfRampSample (const Run& run, int i) noexcept
+{
+    const double d = add.drive;
+    const double fundir = run.fundir[i];
+    const bool addUsed = fundir < 1.0, meltUsed = fundir > 0.0;
+    if (! (run.calorDb[i] > 0.0) || d < 1.0e-9)
+        return false;
+
+    // Every stream used gets the previous input and this sample's. Where the difference
+    // quotient does not apply (a tiny step, a state not yet valid) the residue itself is
+    // taken, at the argument the steady run takes it at.
+    constexpr int maxStreams = 2 * maxChannels;
+    const double level = std::max (run.level[i], 0.001);
+    const double scale = 0.5 / level, unscale = 2.0 * level;
+    double in[2 * maxStreams], integral[2 * maxStreams], argument[maxStreams], direct[maxStreams];
+    int directAt[maxStreams], streams = 0, directCount = 0;
+    const auto stream = [&] (const AntiderivativeState& state, double x)
+    {
+        const double before = state.previousInput;
+        directAt[streams] = -1;
+        if (! state.valid)
+            argument[directCount] = d * x;
+        else if (! (std::abs ((x - before) * d) > 1.0e-4))
+            argument[directCount] = d * 0.5 * (before + x);
+        if (! state.valid || ! (std::abs ((x - before) * d) > 1.0e-4))
+            directAt[streams] = directCount++;
+        in[2 * streams] = before;
+        in[2 * streams + 1] = x;
+        ++streams;
+    };
+    for (int slot = 0; slot < maxChannels; ++slot)
+        if (run.processed[slot])
+        {
+            const double z = lane (run.z[i], slot);
+            if (addUsed)
+                stream (slots[slot].add, scale * z);
+            if (meltUsed)
+                stream (slots[slot].melt, z);
+        }
+
+    const auto& kernels = simd::kernels();
+    const auto setup = setupOf (add);
+    if (streams > 0)
+        kernels.residueIntegrals (setup, in, integral, 2 * streams);
+    if (directCount > 0)
+        kernels.residues (setup, argument, direct, directCount);
+
+    // The antialiased residue of a stream, as the steady run forms it.
+    const auto residueOf = [&] (int k)
+    {
+        return directAt[k] >= 0 ? direct[directAt[k]] / d
+                                : (integral[2 * k + 1] - integral[2 * k]) / (in[2 * k + 1] - in[2 * k]);
+    };
+
+    int k = 0;
+    for (int slot = 0; slot < maxChannels; ++slot)
+    {
+        auto& st = slots[slot];
+        harmonics[slot][i] = fundamentalCut[slot][i] = 0.0;
+        if (! run.processed[slot])
+        {
+            restCurves (slot);
+            continue;
+        }
+
+        double h = 0.0;
+        if (addUsed)
+        {
+            const double x = in[2 * k + 1];
+            const double mean = 0.5 * (x + st.previousAddInput);
+            h = ((1.0 - addGain) * mean + residueOf (k)) * (1.0 - fundir) * unscale;
+            st.add.previousInput = st.previousAddInput = x;
+            st.add.valid = true;
+            ++k;
+        }
+        else
+        {
+            st.add = {};
+            st.previousAddInput = 0.0;
+        }
+
+        if (meltUsed)
+        {
+            const double z = in[2 * k + 1];
+            const double mean = 0.5 * (z + st.previousMeltInput);
+            const double envelope = lane (run.envelope[i], slot);
+            const double lost = 1.0 - gainRow.at (64.0 < envelope * d ? 64.0 : envelope * d);
+            h = h + (residueOf (k) + lost * mean) * fundir;
+            fundamentalCut[slot][i] = lost * fundir * z;
+            st.melt.previousInput = st.previousMeltInput = z;
+            st.melt.valid = true;
+            ++k;
+        }
+        else
+        {
+            st.melt = {};
+            st.previousMeltInput = 0.0;
+        }
+        harmonics[slot][i] = h;
+    }
+    return true;
+}
+
 // One slot of a run in which every sample is heated and the ADD and MELT shares neither start
 // nor stop: the vector kernels do the arithmetic; the curve states move on here. in and
 // integral hold the previous input and its antiderivative first, then one value per sample.
@@ -359,7 +514,7 @@ void BandSaturator::processSteadySlot (const Run& run, int slot, const double* a
         for (int i = 0; i < n; ++i)
             slotEnvelope[i] = lane (run.envelope[i], slot);
     job.envelope = slotEnvelope;
-    job.gainRow = gainRow.view();
+    job.gainRow = job.melt.used ? gainRow.viewFor (slotEnvelope, n, add.drive) : simd::GainRow {};
     job.addGain = addGain;
     job.harmonics = harmonics[slot];
     job.fundamentalCut = fundamentalCut[slot];
@@ -386,4 +541,38 @@ void BandSaturator::flushTinyStates() noexcept
     flush (dcS2);
     flush (lowS1);
     flush (lowS2);
+}
+
+bool BandSaturator::restsOnSilence() const noexcept
+{
+    using silence::negligible;
+    if (! (negligible (dcS1) && negligible (dcS2) && negligible (lowS1) && negligible (lowS2)))
+        return false;
+    for (const auto& s : slots)
+        if (! (negligible (s.add.previousInput) && negligible (s.melt.previousInput) && negligible (s.previousAddInput)
+               && negligible (s.previousMeltInput)))
+            return false;
+    return true;
+}
+
+void BandSaturator::settle() noexcept
+{
+    dcS1 = dcS2 = lowS1 = lowS2 = StereoPair (0.0);
+    for (auto& s : slots)
+        s.add.previousInput = s.melt.previousInput = s.previousAddInput = s.previousMeltInput = 0.0;
+    skipSilence (0); // clears what is already negligible of the envelopes
+}
+
+void BandSaturator::skipSilence (int n) noexcept
+{
+    double env[maxChannels] { envelopes.left(), envelopes.right() };
+    double hold[maxChannels] { holdCounters.left(), holdCounters.right() };
+    for (int slot = 0; slot < maxChannels; ++slot)
+    {
+        silence::holdThenRelease (env[slot], hold[slot], detector.release, n);
+        if (silence::negligible (env[slot]))
+            env[slot] = 0.0;
+    }
+    envelopes = StereoPair (env[0], env[1]);
+    holdCounters = StereoPair (hold[0], hold[1]);
 }

@@ -53,12 +53,25 @@ public:
     // Band processing of a run: the processed and the reference signal of both slots.
     void process (const Run& run, StereoPair* processed, StereoPair* reference) noexcept;
 
+    // The same for a stretch in which the curves are refreshed at every sample, with the
+    // asymmetry, hardness and type of each (HEAT comes with the run): what refreshing and
+    // processing one sample at a time gives.
+    void processRamp (const Run& run, const double* par, const double* hardness, const int* types,
+                      StereoPair* processed, StereoPair* reference) noexcept;
+
     // A stereo-mode change restarts the curve states and harmonic filters (not the envelopes).
     void clearCurveStates() noexcept;
 
     double envelope (int channel) const noexcept { return channel == 0 ? envelopes.left() : envelopes.right(); }
 
     void flushTinyStates() noexcept;
+
+    // Silence: at rest once the harmonic filters and the curves' previous inputs are
+    // negligible; settle() clears them (the antiderivative states stay valid, as silence
+    // leaves them). The envelopes go on releasing while the band sleeps.
+    bool restsOnSilence() const noexcept;
+    void settle() noexcept;
+    void skipSilence (int numSamples) noexcept;
 
 private:
     // The antiderivative state of one curve on one slot.
@@ -76,6 +89,8 @@ private:
     };
 
     void restCurves (int slot) noexcept; // antiderivative states and previous inputs
+    void applyHarmonics (const Run& run, int from, int to, StereoPair* processed, StereoPair* reference) noexcept;
+    bool harmonicsOfRampSample (const Run& run, int i) noexcept; // false: not the usual sample
     void processSteadySlot (const Run& run, int slot, const double* addIn, const double* addIntegral,
                             const double* meltIn, const double* meltIntegral) noexcept;
     double antialiased (const SaturationCurve& curve, AntiderivativeState& s, double x, double now,
@@ -83,6 +98,7 @@ private:
 
     SaturationCurve add, melt;
     FirstHarmonicRow gainRow; // of both curves (they always share their settings)
+    double refreshedCalorDb = 0.0, refreshedDrive = 0.0; // the last refresh's HEAT and drive
     double addGain = 1.0;     // aG
     int type = 0;
     SwitchFade typeFade;

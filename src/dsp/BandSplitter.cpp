@@ -1,5 +1,6 @@
 #include "dsp/BandSplitter.h"
 
+#include "dsp/Silence.h"
 #include "dsp/SvfSection.h"
 
 #include <algorithm>
@@ -19,6 +20,12 @@ template <typename Array> void flush (Array& a) noexcept
         if (std::abs (p[i]) < 1.0e-30)
             p[i] = 0.0;
 }
+
+template <typename Array> bool negligible (const Array& a) noexcept
+{
+    const double* p = &a[0][0][0];
+    return std::all_of (p, p + sizeof (a) / sizeof (double), [] (double x) { return silence::negligible (x); });
+}
 } // namespace
 
 void BandSplitter::prepare (double newRate) noexcept
@@ -31,10 +38,21 @@ void BandSplitter::prepare (double newRate) noexcept
 
 void BandSplitter::reset() noexcept
 {
+    settle();
+    initialised = false;
+    gliding = false;
+}
+
+void BandSplitter::settle() noexcept
+{
     clear (state.split);
     clear (state.lowHigh);
     clear (state.allpass);
-    initialised = false;
+}
+
+bool BandSplitter::restsOnSilence() const noexcept
+{
+    return ! gliding && negligible (state.split) && negligible (state.lowHigh) && negligible (state.allpass);
 }
 
 double BandSplitter::edgeHz (int stage) const noexcept
@@ -64,6 +82,7 @@ bool BandSplitter::controlUpdate (const EngineParams& p) noexcept
         }
     }
 
+    gliding = moved;
     if (! moved && initialised)
         return false;
 

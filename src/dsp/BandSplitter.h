@@ -55,6 +55,11 @@ public:
 
     void flushTinyStates() noexcept;
 
+    // Silence: at rest once the edges have arrived (as of the last control update) and every
+    // filter state is negligible; settle() clears the states.
+    bool restsOnSilence() const noexcept;
+    void settle() noexcept;
+
 private:
     void refreshCoefficients() noexcept;
 
@@ -64,6 +69,7 @@ private:
     double logFrequencies[numStages] {};
     double targetHz[numStages] { 1.0, 1.0, 1.0, 1.0, 1.0 };
     bool initialised = false;
+    bool gliding = false; // the edges were still moving at the last control update
     double gaps[3] {};
     DetectorTiming bandTiming[3], liftTiming[3];
 

@@ -35,6 +35,13 @@ public:
     }
 
     int position() const noexcept { return writePosition; }
+    int ringLength() const noexcept { return length; }
+
+    void clear() noexcept
+    {
+        for (auto& ring : rings)
+            std::fill (ring.begin(), ring.end(), 0.0);
+    }
 
     // The sample written `delay` samples before input sample `index` of a block that was
     // written starting at `blockStart`.

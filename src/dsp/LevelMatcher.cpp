@@ -1,5 +1,7 @@
 #include "dsp/LevelMatcher.h"
 
+#include "dsp/Silence.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,7 +36,8 @@ void LevelMatcher::prepare (double rate) noexcept
     highpassCoefficients = highpass;
 
     powerSmoothing = std::exp (-1.0 / (1.5 * rate));
-    gainSmoothing = std::exp (-32.0 / (0.4 * rate));
+    gainSmoothing = std::exp (-updateInterval / (0.4 * rate));
+    intervalDecay = std::pow (powerSmoothing, updateInterval);
     reset();
 }
 
@@ -88,25 +91,85 @@ double LevelMatcher::process (const double* dry, const double* processed, int nu
     }
 
     if (counter == 0)
-    {
-        double target = 0.0;
-        if (active)
-            target = dryPower > 1.0e-8 && processedPower > 1.0e-12
-                         ? std::clamp (10.0 * std::log10 (dryPower / processedPower), -12.0, 12.0)
-                         : correctionDb; // hold through silence
+        updateGain (active);
 
-        correctionDb = (correctionDb - target) * gainSmoothing + target;
-        if (target == 0.0 && std::abs (correctionDb) < 1.0e-4)
-            correctionDb = 0.0;
-
-        previousGain = presentGain;
-        presentGain = correctionDb == 0.0 ? 1.0 : std::pow (10.0, correctionDb / 20.0);
-    }
-
-    counter = (counter + 1) % 32;
+    counter = (counter + 1) % updateInterval;
 
     if (presentGain == previousGain)
         return presentGain;
-    const int n = counter == 0 ? 32 : counter;
-    return previousGain + (presentGain - previousGain) * n / 32.0;
+    const int n = counter == 0 ? updateInterval : counter;
+    return previousGain + (presentGain - previousGain) * n / (double) updateInterval;
+}
+
+void LevelMatcher::updateGain (bool active) noexcept
+{
+    double target = 0.0;
+    if (active)
+        target = dryPower > 1.0e-8 && processedPower > 1.0e-12
+                     ? std::clamp (10.0 * std::log10 (dryPower / processedPower), -12.0, 12.0)
+                     : correctionDb; // hold through silence
+
+    const double before = correctionDb;
+    correctionDb = (correctionDb - target) * gainSmoothing + target;
+    if (target == 0.0 && std::abs (correctionDb) < 1.0e-4)
+        correctionDb = 0.0;
+
+    previousGain = presentGain;
+    if (correctionDb != before)
+        presentGain = correctionDb == 0.0 ? 1.0 : std::pow (10.0, correctionDb / 20.0);
+}
+
+bool LevelMatcher::restsOnSilence() const noexcept
+{
+    using silence::negligible;
+    for (const auto* chain : { &dryChain, &processedChain })
+        for (const auto* section : { &chain->shelf, &chain->highpass })
+            if (! (negligible (section->z1) && negligible (section->z2)))
+                return false;
+    return true;
+}
+
+void LevelMatcher::settle() noexcept
+{
+    dryChain.clear();
+    processedChain.clear();
+}
+
+void LevelMatcher::skipSilence (int n, bool active) noexcept
+{
+    if (! active)
+        wasActive = false;
+    else if (! wasActive)
+    {
+        clearFiltersAndPowers();
+        wasActive = true;
+    }
+
+    // With silence on both sides and the filters at rest the powers only decay, and the gain
+    // moves at its updates alone.
+    const auto decay = [this, active] (int samples)
+    {
+        if (! active || samples <= 0)
+            return;
+        const double factor = samples == updateInterval ? intervalDecay
+                              : samples == 1           ? powerSmoothing
+                                                       : std::pow (powerSmoothing, samples);
+        dryPower *= factor;
+        processedPower *= factor;
+    };
+
+    while (n > 0)
+    {
+        const int beforeUpdate = (updateInterval - counter) % updateInterval;
+        if (n <= beforeUpdate)
+        {
+            decay (n);
+            counter = (counter + n) % updateInterval;
+            return;
+        }
+        decay (beforeUpdate + 1); // the update sees the powers of its own sample
+        updateGain (active);
+        counter = 1;
+        n -= beforeUpdate + 1;
+    }
 }

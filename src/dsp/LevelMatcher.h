@@ -25,7 +25,14 @@ public:
     {
         return ! wasActive && correctionDb == 0.0 && presentGain == 1.0 && previousGain == 1.0;
     }
-    void skipIdle (int numSamples) noexcept { counter = (counter + numSamples) % 32; }
+    void skipIdle (int numSamples) noexcept { counter = (counter + numSamples) % updateInterval; }
+
+    // Silence: at rest once the K-weighting filters are negligible; settle() clears them.
+    // skipSilence then does what process would do with n samples of silence on both sides:
+    // the powers decay and the gain goes on gliding at its updates.
+    bool restsOnSilence() const noexcept;
+    void settle() noexcept;
+    void skipSilence (int numSamples, bool active) noexcept;
 
 private:
     struct Coefficients
@@ -54,12 +61,16 @@ private:
         void clear() noexcept { shelf = highpass = {}; }
     };
 
+    static constexpr int updateInterval = 32;
+
     void clearFiltersAndPowers() noexcept;
+    void updateGain (bool active) noexcept; // every updateInterval samples
 
     Coefficients shelfCoefficients, highpassCoefficients;
     KWeighting dryChain, processedChain; // left and right in the lanes
     double dryPower = 0.0, processedPower = 0.0;
     double powerSmoothing = 0.0, gainSmoothing = 0.0;
+    double intervalDecay = 0.0; // powerSmoothing to the power updateInterval
     double correctionDb = 0.0;
     double previousGain = 1.0, presentGain = 1.0;
     int counter = 0;

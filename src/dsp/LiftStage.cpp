@@ -13,9 +13,19 @@ void LiftStage::reset() noexcept
 {
     envelope = 0.0;
     holdCounter = 0;
-    level = 0.001;
+    level = levelFloor;
     gain = target = 1.0;
     step = 0.0;
+}
+
+void LiftStage::settle (double liftDb) noexcept
+{
+    if (silence::negligible (envelope))
+        envelope = 0.0;
+    level = levelFloor;
+    // Two control ticks at that level: the gain arrives at its target and stays.
+    updateTarget (liftDb);
+    updateTarget (liftDb);
 }
 
 double LiftStage::boostDb (double levelDb, double liftDb) noexcept

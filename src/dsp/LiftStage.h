@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/BandSplitter.h"
+#include "dsp/Silence.h"
 
 // The lift of one band, shared by its channels: an upward compressor that raises material
 // below -6 dBFS by 0.37 dB per dB, up to the lift amount, fading out between -50 and
@@ -32,7 +33,7 @@ public:
         else
             envelope = e + (envelope - e) * detector.release;
 
-        const double v = envelope < 0.001 ? 0.001 : envelope;
+        const double v = envelope < levelFloor ? levelFloor : envelope;
         level = (level - v) * levelSmoothing + v;
 
         if (controlTick)
@@ -43,10 +44,24 @@ public:
         return { gain, level };
     }
 
+    // Silence: at rest once the detector sits below the level floor and the smoothed level has
+    // reached it. settle() sets the level and the gain to where they stay on silence.
+    bool restsOnSilence() const noexcept
+    {
+        return envelope <= levelFloor && silence::negligible (level - levelFloor);
+    }
+    void settle (double liftDb) noexcept;
+    void skipSilence (int numSamples) noexcept
+    {
+        silence::holdThenRelease (envelope, holdCounter, detector.release, numSamples);
+    }
+
     // The static boost in dB for a band level in dBFS and a lift amount in dB.
     static double boostDb (double levelDb, double liftDb) noexcept;
 
 private:
+    static constexpr double levelFloor = 0.001;
+
     void updateTarget (double liftDb) noexcept;
 
     DetectorTiming detector;

@@ -1,5 +1,7 @@
 #include "dsp/Oversampler.h"
 
+#include "dsp/Silence.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -43,6 +45,18 @@ struct Oversampler::Stage
     }
 
     double latency() const noexcept { return static_cast<double> (orderUp + orderDown) * 0.5f; }
+
+    // What the next block reads of the blocks before: the first entries of each history.
+    bool restsOnSilence() const noexcept
+    {
+        const auto negligible = [] (const std::vector<StereoPair>& history, int length)
+        {
+            return std::all_of (history.begin(), history.begin() + length,
+                                [] (StereoPair p) { return silence::negligible (p); });
+        };
+        return negligible (upHistory, upSpan - 1) && negligible (downHistory, downSpan - 1)
+               && negligible (oddHistory, oddDelay);
+    }
 
     // n input samples (both channels) into 2n samples in `output`.
     void up (const double* left, const double* right, int n) noexcept
@@ -154,6 +168,17 @@ void Oversampler::reset() noexcept
     for (auto& s : stages)
         s->reset();
     thiranPreviousInput = thiranPreviousOutput = StereoPair();
+}
+
+bool Oversampler::restsOnSilence() const noexcept
+{
+    for (const auto& s : stages)
+        if (! s->restsOnSilence())
+            return false;
+    for (const auto& p : { thiranPreviousInput, thiranPreviousOutput })
+        if (! silence::negligible (p))
+            return false;
+    return true;
 }
 
 double* const* Oversampler::processUp (const double* const* input, int nc, int n) noexcept

@@ -23,6 +23,9 @@ public:
 
     void reset() noexcept;
 
+    // Silence: every filter history is negligible (reset() then clears them).
+    bool restsOnSilence() const noexcept;
+
     int factor() const noexcept { return 1 << (int) stages.size(); }
 
     // The latency at the host rate including the fractional delay (59.5 + 1.5 at x4).

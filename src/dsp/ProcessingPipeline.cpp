@@ -1,8 +1,12 @@
 #include "dsp/ProcessingPipeline.h"
 
+#include "dsp/Silence.h"
+#include "dsp/SimdKernels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 namespace
@@ -12,12 +16,19 @@ bool isOn (float value) noexcept
     return value > 0.5f;
 }
 
-// True for infinity and NaN: every exponent bit set.
-bool isNonFinite (double x) noexcept
+// Every infinite or NaN sample of the chunk becomes 0; returns the largest magnitude left, and
+// in replaced (when asked) whether any sample was replaced.
+double guardAndPeak (double* const* channels, int nc, int n, bool* replaced = nullptr) noexcept
 {
-    std::uint64_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return (bits & 0x7ff0000000000000ull) == 0x7ff0000000000000ull;
+    double peak = 0.0;
+    for (int ch = 0; ch < nc; ++ch)
+    {
+        bool any = false;
+        peak = std::max (peak, simd::kernels().guardAndPeak (channels[ch], n, any));
+        if (replaced != nullptr)
+            *replaced = *replaced || any;
+    }
+    return peak;
 }
 } // namespace
 
@@ -92,6 +103,7 @@ void ProcessingPipeline::takeValues (const ParameterValues& values) noexcept
     adoptValues (values);
     if (currentEngine >= 0)
         engines[(size_t) currentEngine].setParameters (params);
+    asleep = false; // new values may start ramps and fades: run until they settle
 }
 
 void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int totalOutputChannels,
@@ -132,6 +144,9 @@ void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int t
     pendingPeaks = {};
 
     bypassMix = isOn (raw.bypass) ? 1.0 : 0.0;
+    asleep = false;
+    silentRun = 0;
+    restCheckDue = 0;
     currentEngine = -1;
     pendingEngine = -1;
     switchFade = 1.0;
@@ -233,14 +248,19 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
         return;
 
     // 1. Guard against non-finite input.
-    double inputPeak = 0.0;
-    for (int ch = 0; ch < nc; ++ch)
-        for (int i = 0; i < n; ++i)
+    const double inputPeak = guardAndPeak (channels, nc, n);
+
+    const bool silentInput = inputPeak <= silence::inputFloor;
+    silentRun = silentInput ? std::min (silentRun + n, std::numeric_limits<int>::max() / 2) : 0;
+    if (asleep)
+    {
+        if (silentInput && sleepAllowed.load (std::memory_order_relaxed))
         {
-            if (isNonFinite (channels[ch][i]))
-                channels[ch][i] = 0.0;
-            inputPeak = std::max (inputPeak, std::abs (channels[ch][i]));
+            sleepThrough (channels, nc, n, inputPeak);
+            return;
         }
+        asleep = false;
+    }
 
     // 2. Keep the guarded input for bypass and level match.
     const int blockStart = dryDelay.position();
@@ -253,16 +273,9 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
     // 5-7. Run the engine; a non-finite result mutes the chunk and resets the engine.
     runEngine (channels, nc, n);
 
-    bool finite = true;
-    for (int ch = 0; ch < nc && finite; ++ch)
-        for (int i = 0; i < n; ++i)
-            if (isNonFinite (channels[ch][i]))
-            {
-                finite = false;
-                break;
-            }
-
-    if (! finite)
+    bool replaced = false;
+    guardAndPeak (channels, nc, n, &replaced);
+    if (replaced)
     {
         for (int ch = 0; ch < nc; ++ch)
             std::fill (channels[ch], channels[ch] + n, 0.0);
@@ -273,7 +286,7 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
 
     // 8-9. Switches and output gain, read once per block.
     const bool bypassOn = isOn (raw.bypass);
-    const bool matchActive = isOn (raw.match) && ! params.delta && ! params.anySolo();
+    const bool matching = matchActive();
     outputGain.setTarget (outputGainGoal, outputGainRampSteps);
 
     // 10-11. Output loop at the host rate.
@@ -282,7 +295,7 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
     float truePeak = 0.0f;
 
     // With no level match, bypass, switch or gain ramp under way the loop only scales.
-    const bool plain = ! matchActive && levelMatcher.isIdle() && ! outputGain.isRamping() && ! bypassOn
+    const bool plain = ! matching && levelMatcher.isIdle() && ! outputGain.isRamping() && ! bypassOn
                        && bypassMix <= 0.0 && pendingEngine < 0 && switchFade >= 1.0;
     if (plain)
     {
@@ -308,7 +321,7 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
                 wet[ch] = channels[ch][i];
             }
 
-            const double m = levelMatcher.process (dry, wet, nc, matchActive);
+            const double m = levelMatcher.process (dry, wet, nc, matching);
             const double g = outputGain.next();
             bypassMix = std::clamp (bypassMix + (bypassOn ? bypassStep : -bypassStep), 0.0, 1.0);
 
@@ -353,12 +366,66 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
     // 12-14. Publish for the editor.
     fifo.push (channels, nc, n);
 
-    double outputPeak = 0.0;
-    for (int ch = 0; ch < nc; ++ch)
-        for (int i = 0; i < n; ++i)
-            outputPeak = std::max (outputPeak, std::abs (channels[ch][i]));
-
+    const double outputPeak = guardAndPeak (channels, nc, n); // finite by now: only the peak
     publishMeters (inputPeak, outputPeak, truePeak, n);
+
+    // Looking at every stage's state costs about what a block of a few samples costs, so
+    // small host blocks look only every restCheckInterval samples.
+    restCheckDue = std::max (restCheckDue - n, 0);
+    if (silentRun >= dryDelay.ringLength() && restCheckDue == 0 && sleepAllowed.load (std::memory_order_relaxed))
+    {
+        restCheckDue = restCheckInterval;
+        if (restsOnSilence())
+            fallAsleep();
+    }
+}
+
+bool ProcessingPipeline::matchActive() const noexcept
+{
+    return isOn (raw.match) && ! params.delta && ! params.anySolo();
+}
+
+// Nothing moves and every state that silence decays is negligible. The dry ring holds only
+// silence (the caller waits a whole ring of it).
+bool ProcessingPipeline::restsOnSilence() const noexcept
+{
+    if (pendingEngine >= 0 || switchFade < 1.0 || outputGain.isRamping()
+        || bypassMix != (isOn (raw.bypass) ? 1.0 : 0.0))
+        return false;
+    const auto* os = oversamplers[(size_t) currentEngine].get();
+    return engines[(size_t) currentEngine].restsOnSilence() && (os == nullptr || os->restsOnSilence())
+           && levelMatcher.restsOnSilence();
+}
+
+void ProcessingPipeline::fallAsleep() noexcept
+{
+    engines[(size_t) currentEngine].settle();
+    if (auto& os = oversamplers[(size_t) currentEngine])
+        os->reset();
+    levelMatcher.settle();
+    dryDelay.clear();
+    for (auto& m : truePeakMeters)
+        m.reset();
+    asleep = true;
+}
+
+// A silent chunk while asleep: exact zeros out, and what silence still moves moved on.
+void ProcessingPipeline::sleepThrough (double* const* channels, int nc, int n, double inputPeak) noexcept
+{
+    for (int ch = 0; ch < nc; ++ch)
+        std::fill (channels[ch], channels[ch] + n, 0.0);
+
+    const auto* os = oversamplers[(size_t) currentEngine].get();
+    engines[(size_t) currentEngine].skipSilence (n * (os != nullptr ? os->factor() : 1));
+
+    const bool matching = matchActive();
+    if (! matching && levelMatcher.isIdle())
+        levelMatcher.skipIdle (n);
+    else
+        levelMatcher.skipSilence (n, matching);
+
+    fifo.pushSilence (n);
+    publishMeters (inputPeak, 0.0, 0.0f, n);
 }
 
 // The peaks of small chunks are gathered and published once there are publishInterval

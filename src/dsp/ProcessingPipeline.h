@@ -21,6 +21,13 @@
 // gain, bypass fade and the fade that covers an engine change.
 //
 // Latency: 0, 49 or 61 samples at the host rate for x1, x2, x4 (the oversampler's).
+//
+// Sleep on silence: once the input has been silent for the whole dry delay ring and every
+// stage has come to rest (nothing moves and every decaying state is negligible), the states
+// are cleared and the pipeline sleeps: it writes exact zeros, keeps the meters, the spectrum
+// feed and the level match going as silence would, and advances what silence still moves
+// (see silence::). The first chunk holding a sample that is not silent, or any change of
+// the parameter values, wakes it; that chunk is processed in full.
 class ProcessingPipeline
 {
 public:
@@ -45,6 +52,11 @@ public:
 
     int latency() const noexcept { return latencyValue.load(); }
 
+    // Sleeping on silence is on unless switched off (the output differs from running on by
+    // less than -140 dBFS). isAsleep: for the audio thread, or while it is stopped.
+    void allowSleep (bool allowed) noexcept { sleepAllowed.store (allowed, std::memory_order_relaxed); }
+    bool isAsleep() const noexcept { return asleep; }
+
     MeterValues& meters() noexcept { return meterValues; }
     AnalysisFifo& analysisFifo() noexcept { return fifo; }
 
@@ -60,6 +72,10 @@ private:
     template <typename Sample> void processBuffer (juce::AudioBuffer<Sample>& buffer) noexcept;
     void processChunk (double* const* channels, int numChannels, int numSamples) noexcept;
     void runEngine (double* const* channels, int numChannels, int numSamples) noexcept;
+    bool matchActive() const noexcept;
+    bool restsOnSilence() const noexcept;
+    void fallAsleep() noexcept;
+    void sleepThrough (double* const* channels, int numChannels, int numSamples, double inputPeak) noexcept;
     void selectEngine (int index, bool notify) noexcept;
     int targetEngine() const noexcept;
     int latencyOf (int engineIndex) const noexcept;
@@ -102,4 +118,10 @@ private:
         int samples = 0;
     } pendingPeaks;
     std::atomic<int> latencyValue { 0 };
+
+    static constexpr int restCheckInterval = 256;
+    std::atomic<bool> sleepAllowed { true };
+    bool asleep = false;
+    int silentRun = 0;   // input samples at or below the silence floor, in a row
+    int restCheckDue = 0; // samples until the stages may be looked at again
 };

@@ -9,9 +9,7 @@
 void configureCurve (SaturationCurve& c, double drive, double par, double hardness, int type) noexcept
 {
     c.gainTable = &FirstHarmonicTable::get();
-    c.drive = std::max (drive, 0.0);
     c.par = std::clamp (par, 0.0, 1.0);
-    c.hardness = std::clamp (hardness, 0.0, 1.0);
     c.type = curves::clampType (type);
     c.bias = c.par * curves::asymmetryScale (c.type) + curves::restBias (c.type);
 
@@ -20,6 +18,13 @@ void configureCurve (SaturationCurve& c, double drive, double par, double hardne
     c.slope0 = at.slope;
     c.integral0 = at.integral;
 
+    reconfigureCurve (c, drive, hardness);
+}
+
+void reconfigureCurve (SaturationCurve& c, double drive, double hardness) noexcept
+{
+    c.drive = std::max (drive, 0.0);
+    c.hardness = std::clamp (hardness, 0.0, 1.0);
     c.weight = c.hardness <= 0.0 ? 1.0 : (1.0 - c.hardness) * c.slope0 / ((1.0 - c.hardness) * c.slope0 + c.hardness);
 }
 
@@ -117,24 +122,54 @@ void FirstHarmonicRow::update (const SaturationCurve& c) noexcept
     weight = c.weight;
 
     constexpr int n = FirstHarmonicTable::numAmplitudes;
+    static_assert (n == size);
     const double p = std::clamp (par, 0.0, 1.0) * 20.0;
     const int b = std::min ((int) p, FirstHarmonicTable::numParSteps - 2);
-    const double frac = p - b;
+    frac = p - b;
+    rows[0] = c.gainTable->curve (type) + b * n;
+    rows[1] = rows[0] + n;
+    clipRows[0] = c.gainTable->curve (curves::hardClip) + b * n;
+    clipRows[1] = clipRows[0] + n;
 
-    const auto interpolated = [&] (int curveIndex, int j)
-    {
-        const double* row0 = c.gainTable->curve (curveIndex) + b * n;
-        const double* row1 = row0 + n;
-        return row0[j] + (row1[j] - row0[j]) * frac;
-    };
+    ++settings;
+    filled = 0;
+}
 
-    for (int j = 0; j < n; ++j)
+double FirstHarmonicRow::fill (int j) noexcept
+{
+    const auto interpolated = [this, j] (const double* const (&pair)[2])
+    { return pair[0][j] + (pair[1][j] - pair[0][j]) * frac; };
+
+    double g = 0.0;
+    if (weight < 1.0)
+        g += (1.0 - weight) * interpolated (clipRows);
+    if (weight > 0.0)
+        g += weight * interpolated (rows);
+    gains[j] = g;
+    filledAt[j] = settings;
+    ++filled;
+    return g;
+}
+
+simd::GainRow FirstHarmonicRow::viewFor (const double* envelopes, int n, double drive) noexcept
+{
+    // Long runs fill the whole row; short ones (every sample while the settings ramp) only the
+    // entries around their look-ups, one more on either side.
+    if (filled < size)
     {
-        double g = 0.0;
-        if (weight < 1.0)
-            g += (1.0 - weight) * interpolated (curves::hardClip, j);
-        if (weight > 0.0)
-            g += weight * interpolated (type, j);
-        gains[j] = g;
+        if (n >= 16)
+        {
+            for (int j = 0; j < size; ++j)
+                entry (j);
+        }
+        else
+            for (int i = 0; i < n; ++i)
+            {
+                const double a = std::clamp (std::min (envelopes[i] * drive, 64.0), 0.0, 64.0);
+                const int j = std::min ((int) (127.0 * std::sqrt (a / 64.0)), 126);
+                for (int k = std::max (j - 1, 0); k <= std::min (j + 2, size - 1); ++k)
+                    entry (k);
+            }
     }
+    return { gains, grid.a, grid.inverseStep };
 }

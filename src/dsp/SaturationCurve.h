@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 class FirstHarmonicTable;
 
@@ -39,6 +40,10 @@ struct SaturationCurve
 
 void configureCurve (SaturationCurve& curve, double drive, double par, double hardness, int type) noexcept;
 
+// The same for a curve whose type and asymmetry stay as configured: only the drive and the
+// hardness change, and nothing is evaluated at the bias again.
+void reconfigureCurve (SaturationCurve& curve, double drive, double hardness) noexcept;
+
 // The residue for an input u already multiplied by the drive.
 double residue (const SaturationCurve& curve, double u) noexcept;
 
@@ -72,27 +77,40 @@ struct AmplitudeGrid
 };
 
 // The same gains for one configured curve along the table's amplitude grid, interpolated to
-// its asymmetry and blended with the hard clip once, so that a look-up reads two values
-// instead of eight. Rebuilt only when the type, asymmetry or weight change.
+// its asymmetry and blended with the hard clip, so that a look-up reads two values instead of
+// eight. An entry is worked out when it is first read after the type, asymmetry or weight
+// changed: while they ramp (every sample) a band reads a handful of entries, not all 128.
 struct FirstHarmonicRow
 {
     void update (const SaturationCurve& curve) noexcept;
 
-    // The row as the vector kernels read it (they look up the same way as at).
-    simd::GainRow view() const noexcept { return { gains, grid.a, grid.inverseStep }; }
+    // The row as the vector kernels read it, with every entry filled in that the look-ups at
+    // min (envelope * drive, 64) can read, for n envelopes.
+    simd::GainRow viewFor (const double* envelopes, int n, double drive) noexcept;
 
-    double at (double amplitude) const noexcept
+    double at (double amplitude) noexcept
     {
         const double a = amplitude < 0.0 ? 0.0 : (64.0 < amplitude ? 64.0 : amplitude);
         const int j = std::min ((int) (127.0 * std::sqrt (a / 64.0)), 126);
         const double u = (a - grid[j]) * grid.inverseStep[j];
-        return gains[j] + (gains[j + 1] - gains[j]) * u;
+        const double g0 = entry (j), g1 = entry (j + 1);
+        return g0 + (g1 - g0) * u;
     }
 
 private:
     static constexpr AmplitudeGrid grid {};
+    static constexpr int size = 128;
 
-    double gains[128] {};
+    double entry (int j) noexcept { return filledAt[j] == settings ? gains[j] : fill (j); }
+    double fill (int j) noexcept;
+
+    const double* rows[2] {}; // the two asymmetry steps of the type's curve, then of the hard clip
+    const double* clipRows[2] {};
+    double frac = 0.0;
+    double gains[size] {};
+    std::uint64_t filledAt[size] {}; // the settings each entry was worked out for
+    std::uint64_t settings = 0;      // counts the changes of type, asymmetry or weight
+    int filled = 0;                  // entries worked out for the present settings
     int type = -1;
     double par = -1.0, weight = -1.0;
 };

@@ -87,6 +87,7 @@ void SaturationEngine::reset() noexcept
     soloFade = params.anySolo() ? 0.0 : 1.0;
     sampleCounter = 0;
     curvesInitialised = false;
+    edgesPending = true;
     subOctaveRunning = false;
 
     splitter.reset();
@@ -123,6 +124,7 @@ void SaturationEngine::process (double* const* channels, int numChannels, int nu
         ticked = ticked || controls.controlTick;
 
         // Control tick: edges, coefficients, gaps and detector timing.
+        edgesPending = edgesPending && ! controls.controlTick;
         if (controls.controlTick && splitter.controlUpdate (params))
             for (int b = 0; b < numBands; ++b)
             {
@@ -323,12 +325,17 @@ void SaturationEngine::processBand (int b, int nc) noexcept
     {
         if (start == cb.modeSwitchAt)
             saturator.clearCurveStates();
-        if (cb.refresh[start])
-            saturator.refreshCurves (cb.calorDb[start], cb.par[start], c.hardness[start], cb.type[start]);
 
+        // A run ends where the curves are refreshed or the stereo mode switches; while settings
+        // ramp, the curves are refreshed at every sample of a stretch.
         int end = start + 1;
-        while (end < n && ! cb.refresh[end] && end != cb.modeSwitchAt)
-            ++end;
+        const bool ramp = cb.refresh[start] && end < n && cb.refresh[end];
+        if (ramp)
+            while (end < n && cb.refresh[end] && end != cb.modeSwitchAt)
+                ++end;
+        else
+            while (end < n && ! cb.refresh[end] && end != cb.modeSwitchAt)
+                ++end;
 
         BandSaturator::Run run;
         run.length = end - start;
@@ -342,8 +349,16 @@ void SaturationEngine::processBand (int b, int nc) noexcept
         run.level = s.level + start;
         run.modeFade = cb.modeFade + start;
         run.typeFade = cb.typeFade + start;
-        saturator.process (run, s.processed[b] + start, s.reference[b] + start);
 
+        if (ramp)
+            saturator.processRamp (run, cb.par + start, c.hardness + start, cb.type + start, s.processed[b] + start,
+                                   s.reference[b] + start);
+        else
+        {
+            if (cb.refresh[start])
+                saturator.refreshCurves (cb.calorDb[start], cb.par[start], c.hardness[start], cb.type[start]);
+            saturator.process (run, s.processed[b] + start, s.reference[b] + start);
+        }
         start = end;
     }
 
@@ -424,6 +439,43 @@ void SaturationEngine::assemble (double* const* channels, int nc, int offset) no
 double SaturationEngine::bandLevel (int band) const noexcept
 {
     return std::max (saturators[band].envelope (0), saturators[band].envelope (1));
+}
+
+bool SaturationEngine::restsOnSilence() const noexcept
+{
+    if (targetsStale || edgesPending || settledLength == 0 || ! splitter.restsOnSilence())
+        return false;
+    if (subOctaveRunning && ! subOctave.restsOnSilence())
+        return false;
+    for (int b = 0; b < numBands; ++b)
+        if (! (lifts[b].restsOnSilence() && saturators[b].restsOnSilence()))
+            return false;
+    return clippers[0].restsOnSilence() && clippers[1].restsOnSilence();
+}
+
+void SaturationEngine::settle() noexcept
+{
+    splitter.settle();
+    subOctave.settle();
+    for (int b = 0; b < numBands; ++b)
+    {
+        lifts[b].settle (liftDb.current);
+        saturators[b].settle();
+    }
+    for (auto& c : clippers)
+        c.settle();
+}
+
+void SaturationEngine::skipSilence (int n) noexcept
+{
+    sampleCounter += (unsigned int) n;
+    for (int b = 0; b < numBands; ++b)
+    {
+        lifts[b].skipSilence (n);
+        saturators[b].skipSilence (n);
+    }
+    if (subOctaveRunning)
+        subOctave.skipSilence (n);
 }
 
 void SaturationEngine::flushTinyStates() noexcept

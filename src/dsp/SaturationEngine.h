@@ -34,8 +34,18 @@ public:
     {
         params = p;
         targetsStale = true;
+        edgesPending = true;
     }
     void process (double* const* channels, int numChannels, int numSamples) noexcept;
+
+    // Silence. At rest when nothing moves (every ramp, fade and edge has arrived at the
+    // present parameters) and every state that silence decays is negligible. settle() then
+    // clears those states; skipSilence advances what silence still moves (the control
+    // ticks' phase, the detectors' releases) by n engine samples, so that processing picks
+    // up exactly where running on silence would have brought it.
+    bool restsOnSilence() const noexcept;
+    void settle() noexcept;
+    void skipSilence (int numSamples) noexcept;
 
     // The larger of the band's two per-channel envelopes (linear), for the meters.
     double bandLevel (int band) const noexcept;
@@ -115,6 +125,7 @@ private:
 
     EngineParams params;
     bool targetsStale = true; // the smoothers' targets still follow older parameters
+    bool edgesPending = true; // no control tick has seen the parameters yet
 
     BandSmoothers bandSmoothers[numBands];
     LinearSmoother inputGain, mix, hardness, ceiling, clipAmount, liftDb;

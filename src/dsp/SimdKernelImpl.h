@@ -9,6 +9,7 @@
 #include "dsp/SimdKernels.h"
 
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace simdimpl
@@ -85,8 +86,7 @@ template <typename V> V residueOf (const simd::CurveSetup& c, V u, V f0) noexcep
     return r;
 }
 
-// out[i] = the residue at u[i] (input already driven), for a steady run's tiny steps and
-// invalid states.
+// out[i] = the residue at u[i] (input already driven), for tiny steps and invalid states.
 template <typename V> void residues (const simd::CurveSetup& c, const double* u, double* out, int n) noexcept
 {
     constexpr int w = (int) Traits<V>::size;
@@ -746,10 +746,56 @@ void splitBands (simd::SplitterState& st, const double* left, const double* righ
     Ops::store4 (ap4d, st.allpass[4][1] + 4);
 }
 
+//==============================================================================
+// A value is finite exactly when its magnitude is below infinity (NaN compares false).
+template <typename V> double guardAndPeak (double* x, int n, bool& replaced) noexcept
+{
+    constexpr int w = (int) Traits<V>::size;
+    const V infinity (std::numeric_limits<double>::infinity()), zero (0.0);
+    V peak (0.0);
+    bool any = false;
+    int i = 0;
+    for (; i + w <= n; i += w)
+    {
+        const V v = Traits<V>::load (x + i);
+        const V a = vm::vabs (v);
+        const auto finite = a < infinity;
+        if (! vm::allOf (finite))
+        {
+            any = true;
+            Traits<V>::store (vm::pick (finite, v, zero), x + i);
+        }
+        peak = vm::vmax (peak, vm::pick (finite, a, zero));
+    }
+
+    double scalarPeak = vm::reduceMax (peak);
+    for (; i < n; ++i)
+    {
+        const double a = std::abs (x[i]);
+        if (! (a < std::numeric_limits<double>::infinity()))
+        {
+            any = true;
+            x[i] = 0.0;
+            continue;
+        }
+        scalarPeak = vm::vmax (scalarPeak, a);
+    }
+    replaced = any;
+    return scalarPeak;
+}
+
 template <typename V, typename F, typename SplitOps, typename RowV = V>
 simd::KernelTable makeTable (const char* name) noexcept
 {
-    return { name,    &splitBands<SplitOps>, &residueIntegrals<V>, &steadyRun<V>, &firstHarmonicRow<RowV>,
-             &fir<F>, &firSymmetric<F>,      &peakOfStream<F> };
+    return { name,
+             &splitBands<SplitOps>,
+             &residueIntegrals<V>,
+             &residues<V>,
+             &steadyRun<V>,
+             &firstHarmonicRow<RowV>,
+             &fir<F>,
+             &firSymmetric<F>,
+             &peakOfStream<F>,
+             &guardAndPeak<V> };
 }
 } // namespace simdimpl

@@ -82,6 +82,10 @@ struct KernelTable
     // out[i] = the antiderivative of the residue at x[i] (input not yet driven); drive > 0.
     void (*residueIntegrals) (const CurveSetup& curve, const double* x, double* out, int n) noexcept;
 
+    // out[i] = the residue at u[i] (input already driven): what the steady run uses for tiny
+    // steps and states not yet valid, for the samples of a ramp worked out one at a time.
+    void (*residues) (const CurveSetup& curve, const double* u, double* out, int n) noexcept;
+
     // A steady run of one slot: the antialiased residues from the antiderivatives (the residue
     // at the midpoint where the step is tiny, the residue itself where the state was not
     // valid), the fundamental's means and MELT's first-harmonic gains, combined into the
@@ -102,6 +106,10 @@ struct KernelTable
     // The true-peak estimate of a stream of detector values: the largest |x| and parabola
     // vertex at every local maximum, given the two values before the stream (updated).
     float (*peakOfStream) (const float* values, int n, float& beforeLast, float& last) noexcept;
+
+    // Replaces every infinite or NaN value by 0 and returns the largest magnitude of the result;
+    // replaced tells whether any value was replaced.
+    double (*guardAndPeak) (double* x, int n, bool& replaced) noexcept;
 };
 
 // Narrowest first.

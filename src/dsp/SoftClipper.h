@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Silence.h"
+
 // The final soft clipper on the wet sum of one channel: linear up to 85 % of the ceiling,
 // then a smooth knee that approaches the ceiling. Only the part of the curve that departs
 // from the straight line (the residue s(v) - v, zero below the knee) is antialiased; the
@@ -20,6 +22,14 @@ public:
     }
 
     double clip (double wet, double ceiling, double clipFade) noexcept;
+
+    // Silence: at rest once the remembered samples are negligible; settle() clears them (the
+    // history stays full, as silence leaves it).
+    bool restsOnSilence() const noexcept
+    {
+        return silence::negligible (previous) && silence::negligible (beforePrevious);
+    }
+    void settle() noexcept { previous = beforePrevious = 0.0; }
 
     // What clip does with the fade at 0: remembers the input and passes it unchanged.
     void follow (double wet) noexcept

@@ -1,5 +1,7 @@
 #include "dsp/SubOctaveGenerator.h"
 
+#include "dsp/Silence.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +25,13 @@ void SubOctaveGenerator::Envelope::follow (double a) noexcept
         --holdCounter;
 }
 
+void SubOctaveGenerator::Envelope::skipSilence (int n) noexcept
+{
+    silence::holdThenRelease (value, holdCounter, release, n);
+    if (silence::negligible (value))
+        value = 0.0;
+}
+
 void SubOctaveGenerator::prepare (double rate) noexcept
 {
     inputHighpass.setCutoff (25.0, rate);
@@ -38,8 +47,7 @@ void SubOctaveGenerator::prepare (double rate) noexcept
 
 void SubOctaveGenerator::reset() noexcept
 {
-    for (auto* s :
-         { &inputHighpass, &inputLowpass1, &inputLowpass2, &outputLowpass1, &outputLowpass2, &outputHighpass })
+    for (auto* s : filters())
         s->reset();
     fast.value = slow.value = 0.0;
     fast.holdCounter = slow.holdCounter = 0;
@@ -64,13 +72,35 @@ double SubOctaveGenerator::process (double x) noexcept
     }
 
     // A square wave of amplitude S * pi/4 has a fundamental of amplitude S.
-    const double g = fast.value > 0.002 ? slow.value * sign * 0.7853981633974483 : 0.0;
+    const double g = fast.value > gateLevel ? slow.value * sign * 0.7853981633974483 : 0.0;
     return outputHighpass.highpass (outputLowpass2.lowpass (outputLowpass1.lowpass (g)));
 }
 
 void SubOctaveGenerator::flushTinyStates() noexcept
 {
-    for (auto* s :
-         { &inputHighpass, &inputLowpass1, &inputLowpass2, &outputLowpass1, &outputLowpass2, &outputHighpass })
+    for (auto* s : filters())
         s->flushTiny();
+}
+
+bool SubOctaveGenerator::restsOnSilence() const noexcept
+{
+    if (fast.value > gateLevel)
+        return false;
+    for (const auto* s : filters())
+        if (! (silence::negligible (s->s1) && silence::negligible (s->s2)))
+            return false;
+    return true;
+}
+
+void SubOctaveGenerator::settle() noexcept
+{
+    for (auto* s : filters())
+        s->reset();
+    skipSilence (0);
+}
+
+void SubOctaveGenerator::skipSilence (int n) noexcept
+{
+    fast.skipSilence (n);
+    slow.skipSilence (n);
 }

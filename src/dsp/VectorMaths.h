@@ -146,6 +146,10 @@ inline float reduceMax (float x) noexcept
 {
     return x;
 }
+inline double reduceMax (double x) noexcept
+{
+    return x;
+}
 
 //==============================================================================
 // Vector forms.

@@ -1,6 +1,7 @@
 #include "editor/BandPanel.h"
 
 #include "core/Parameters.h"
+#include "core/UserSettings.h"
 #include "editor/Formatting.h"
 #include "editor/ParameterAccess.h"
 #include "editor/SpectrumView.h"
@@ -97,9 +98,16 @@ int BandPanel::shownModeIndex() const
 
 void BandPanel::refresh()
 {
-    curveView.repaint();
-    repaint (12, 8, 120, 24);
-    repaint (12, 28, getWidth() - 90, 12);
+    curveView.refresh();
+
+    // The band's name and range repaint when the range or the language changed.
+    auto header = std::make_pair (rangeText(), UserSettings::isEnglish());
+    if (header != shownHeader)
+    {
+        shownHeader = std::move (header);
+        repaint (12, 8, 120, 24);
+        repaint (12, 28, getWidth() - 90, 12);
+    }
 
     const int type = juce::jlimit (0, 9, (int) parameterValue (processor, id (ParamIDs::tipo)));
     const auto typeText = Vocabulary::curveTypes[type].name.text() + menuArrow;

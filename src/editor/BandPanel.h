@@ -52,6 +52,7 @@ private:
     juce::TextButton soloButton { "SOLO" }, typeButton, modeButton;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> soloAttachment;
     int shownTypeIndex = -1;
+    std::pair<juce::String, bool> shownHeader {}; // the range text and the language it was painted in
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandPanel)
 };

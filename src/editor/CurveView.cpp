@@ -62,12 +62,61 @@ std::optional<double> CurveView::operatingPoint() const
     return a > 1.0e-4 ? std::optional<double> (a) : std::nullopt;
 }
 
-void CurveView::paint (juce::Graphics& g)
+float CurveView::Plot::xAt (double v) const noexcept
+{
+    return cx + (float) (v / range) * w / 2.0f;
+}
+
+float CurveView::Plot::yAt (double v) const noexcept
+{
+    return cy - (float) (juce::jlimit (-range, range, v) / range) * h / 2.0f;
+}
+
+CurveView::Plot CurveView::plot() const
 {
     const float w = (float) juce::jmax (getWidth() - 12, 0), h = (float) juce::jmax (getHeight() - 12, 0);
-    const float cx = 6.0f + w / 2.0f, cy = 6.0f + h / 2.0f;
-    const auto xAt = [=] (double v) { return cx + (float) (v / range) * w / 2.0f; };
-    const auto yAt = [=] (double v) { return cy - (float) (juce::jlimit (-range, range, v) / range) * h / 2.0f; };
+    return { w, h, 6.0f + w / 2.0f, 6.0f + h / 2.0f };
+}
+
+juce::Rectangle<float> CurveView::dotBounds (const Transfer& transferAt) const
+{
+    const auto a = operatingPoint();
+    if (! a)
+        return {};
+    const auto p = plot();
+    return { p.xAt (*a) - 3.5f, p.yAt (transferAt (*a)) - 3.5f, 7.0f, 7.0f };
+}
+
+CurveView::Shown CurveView::shownNow() const
+{
+    const auto value = [this] (const juce::String& id) { return parameterValue (processor, id); };
+    Shown s;
+    s.settings = { value (ParamIDs::entrada), value (ParamIDs::band (band, ParamIDs::calor)),
+                   value (ParamIDs::band (band, ParamIDs::par)), value (ParamIDs::dureza),
+                   value (ParamIDs::band (band, ParamIDs::tipo)) };
+    s.dot = dotBounds (Transfer (processor, band));
+    return s;
+}
+
+void CurveView::refresh()
+{
+    const auto now = shownNow();
+    if (shown && shown->settings == now.settings)
+    {
+        if (now.dot != shown->dot)
+            for (const auto& dot : { shown->dot, now.dot })
+                if (! dot.isEmpty())
+                    repaint (dot.expanded (1.0f).getSmallestIntegerContainer());
+    }
+    else
+        repaint();
+    shown = now;
+}
+
+void CurveView::paint (juce::Graphics& g)
+{
+    const auto area = plot();
+    const auto [w, h, cx, cy] = area;
 
     g.setColour (themeColour (Role::placa).withAlpha ((juce::uint8) 153));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
@@ -84,7 +133,7 @@ void CurveView::paint (juce::Graphics& g)
     for (int i = 0; i <= 120; ++i)
     {
         const double x = -range + 2.5 * i / 120.0;
-        const juce::Point<float> p { xAt (x), yAt (transferAt (x)) };
+        const juce::Point<float> p { area.xAt (x), area.yAt (transferAt (x)) };
         if (i == 0)
             path.startNewSubPath (p);
         else
@@ -93,9 +142,10 @@ void CurveView::paint (juce::Graphics& g)
     g.setColour (bandColour (band));
     g.strokePath (path, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
-    if (const auto a = operatingPoint())
+    const auto dot = dotBounds (transferAt);
+    if (! dot.isEmpty())
     {
         g.setColour (themeColour (Role::texto));
-        g.fillEllipse (xAt (*a) - 3.5f, yAt (transferAt (*a)) - 3.5f, 7.0f, 7.0f);
+        g.fillEllipse (dot);
     }
 }

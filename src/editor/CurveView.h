@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <optional>
 
 class TorvelAudioProcessor;
@@ -20,11 +21,35 @@ public:
     // Where the dot sits (display input), or nothing for a silent band.
     std::optional<double> operatingPoint() const;
 
+    // Every editor tick: repaints the whole view when the curve's settings changed, only the
+    // dot's old and new places when just the dot moved, and nothing otherwise.
+    void refresh();
+
     void paint (juce::Graphics&) override;
 
 private:
     class Transfer;
 
+    // What the view shows: the settings the curve is drawn from, and the dot's bounds.
+    struct Shown
+    {
+        std::array<float, 5> settings {};
+        juce::Rectangle<float> dot; // empty without a dot
+        bool operator== (const Shown& other) const { return settings == other.settings && dot == other.dot; }
+    };
+    Shown shownNow() const;
+
+    // The drawing area: the view less a 6 px margin, w by h around its centre (cx, cy).
+    struct Plot
+    {
+        float w, h, cx, cy;
+        float xAt (double input) const noexcept;
+        float yAt (double output) const noexcept;
+    };
+    Plot plot() const;
+    juce::Rectangle<float> dotBounds (const Transfer& transfer) const;
+
     TorvelAudioProcessor& processor;
     int band;
+    std::optional<Shown> shown; // as of the last refresh
 };

@@ -11,9 +11,12 @@ MeterBar::MeterBar (juce::String labelText)
 
 void MeterBar::setLevel (float db)
 {
+    const float barBefore = scale (level), peakBefore = peak.value();
     level = juce::jmax (level - 1.5f, db); // rises at once, falls 1.5 dB per tick
     peak.update (db);
-    repaint();
+    // Below the bar's range the level shows as an empty bar: nothing to repaint then.
+    if (scale (level) != barBefore || peak.value() != peakBefore)
+        repaint();
 }
 
 void MeterBar::paint (juce::Graphics& g)

@@ -1,5 +1,6 @@
 #include "editor/SpectrumAnalyser.h"
 
+#include <algorithm>
 #include <cmath>
 
 void SpectrumAnalyser::prepare (double sampleRate)
@@ -8,6 +9,7 @@ void SpectrumAnalyser::prepare (double sampleRate)
     history.assign ((size_t) historySize, 0.0f);
     writePos = 0;
     sinceFrame = 0;
+    silentRun = 0;
 
     points.clear();
     const double step = std::pow (2.0, 1.0 / 24.0), half = std::pow (2.0, 1.0 / 48.0);
@@ -37,6 +39,7 @@ void SpectrumAnalyser::push (float sample) noexcept
         return;
     history[(size_t) writePos] = sample;
     writePos = (writePos + 1) % historySize;
+    silentRun = sample == 0.0f ? std::min (silentRun + 1, fftSize) : 0;
     if (++sinceFrame == hop)
     {
         sinceFrame = 0;
@@ -53,6 +56,15 @@ void SpectrumAnalyser::push (const float* samples, int count) noexcept
 void SpectrumAnalyser::runFrame() noexcept
 {
     ++frames;
+    if (silentRun >= fftSize)
+    {
+        // A frame of digital silence: every bin at the floor, and the levels only fall.
+        const double fall = hop * fallDbPerSecond / rate;
+        for (auto& p : points)
+            p.levelDb = std::max (floorDb, p.levelDb - fall);
+        return;
+    }
+
     for (int n = 0; n < fftSize; ++n)
     {
         const int at = (writePos - fftSize + n + historySize) % historySize;

@@ -42,6 +42,7 @@ private:
     std::vector<float> history;
     int writePos = 0;
     int sinceFrame = 0;
+    int silentRun = 0; // samples of exact silence in a row, up to a frame's worth
     int frames = 0;
     std::vector<double> window;
     double windowGain = 0.0;

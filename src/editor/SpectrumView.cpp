@@ -9,6 +9,7 @@
 #include "look/ThemeState.h"
 #include "look/TorvelLookAndFeel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -86,7 +87,14 @@ double SpectrumView::frequencyAt (float x) const noexcept
 
 float SpectrumView::plotY (double db) const noexcept
 {
-    return top + plotHeight() * (float) juce::jlimit (0.0, 1.0, (6.0 - db) / 90.0);
+    return top + plotHeight() * (float) juce::jlimit (0.0, 1.0, (topDb - db) / (topDb - bottomDb));
+}
+
+bool SpectrumView::drawSame (const Points& a, const Points& b) noexcept
+{
+    const auto shown = [] (double db) { return juce::jlimit (bottomDb, topDb, db); };
+    return std::equal (a.begin(), a.end(), b.begin(), b.end(),
+                       [&] (const auto& p, const auto& q) { return p.first == q.first && shown (p.second) == shown (q.second); });
 }
 
 int SpectrumView::edgeAt (float x, bool shift) const

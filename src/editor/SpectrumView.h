@@ -25,7 +25,14 @@ public:
     ~SpectrumView() override;
 
     // (frequency, level dB) pairs, filled by the content every tick.
-    std::vector<std::pair<double, double>> spectrumPoints;
+    using Points = std::vector<std::pair<double, double>>;
+    Points spectrumPoints;
+
+    // The levels the plot spans; a level beyond them is drawn on the plot's edge.
+    static constexpr double topDb = 6.0, bottomDb = -84.0;
+
+    // True when two lists of points draw the same line.
+    static bool drawSame (const Points& a, const Points& b) noexcept;
 
     // Geometry of the plot area for the present size.
     float plotX (double hz) const noexcept;

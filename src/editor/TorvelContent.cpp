@@ -221,12 +221,16 @@ void TorvelContent::timerCallback()
 
     drainAnalysisFifo();
 
-    spectrumView.spectrumPoints.clear();
+    // The spectrum repaints only when its line moves: once silence has taken every level
+    // below the plot, it stays as it is.
+    auto& points = spectrumView.spectrumPoints;
+    shownSpectrum.swap (points);
+    points.clear();
     for (const auto& point : analyser.getPoints())
         if (point.centreHz >= 20.0 && point.centreHz <= 20000.0)
-            spectrumView.spectrumPoints.emplace_back (point.centreHz,
-                                                      point.levelDb + 4.5 * std::log2 (point.centreHz / 1000.0));
-    spectrumView.repaint();
+            points.emplace_back (point.centreHz, point.levelDb + 4.5 * std::log2 (point.centreHz / 1000.0));
+    if (! SpectrumView::drawSame (points, shownSpectrum))
+        spectrumView.repaint();
 
     for (auto& panel : bandPanels)
         panel->refresh();
@@ -240,8 +244,13 @@ void TorvelContent::timerCallback()
     refreshHeader();
     ceilingKnob.setActive (parameterIsOn (processor, ParamIDs::clip)); // CEILING does nothing without CLIP
     // Of the output panel only the status line changes on its own (the knobs and meters repaint
-    // themselves when their values move): repainting just that line keeps the tick cheap.
-    repaint (statusLineArea);
+    // themselves when their values move), and only when its text or colour does.
+    const auto status = std::make_pair (statusText(), truePeak.value() > 0.0f);
+    if (status != shownStatus)
+    {
+        shownStatus = status;
+        repaint (statusLineArea);
+    }
 }
 
 void TorvelContent::discardStaleReadings()

@@ -109,6 +109,8 @@ private:
     double analyserRate = 0.0;
     juce::Colour emblemBackground; // the background the emblem's cut-outs were made for
     std::unique_ptr<HintedMenuItem::Tips> menuTips; // while the presets menu is open
+    SpectrumView::Points shownSpectrum;           // the points of the last tick
+    std::pair<juce::String, bool> shownStatus {}; // the status line's text and over-0 colour
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvelContent)
 };

@@ -250,3 +250,39 @@ TEST (FirstHarmonicTable, LookupInterpolatesBetweenGridPoints)
         EXPECT_NEAR (firstHarmonicGain (tanhTable, 0.12, a), numericalGain (0, 0.12, a), 5e-3) << a;
 }
 } // namespace
+
+// A band's row of first-harmonic gains works out its entries when they are read: while the
+// settings ramp (a new asymmetry every sample) the look-ups read exactly what a row worked out
+// in full for the same settings reads, and so do the kernels' look-ups through viewFor.
+TEST (FirstHarmonicRow, EntriesWorkedOutOnDemandReadAsAFullRow)
+{
+    const double amplitudes[] = { 0.0, 1.0e-6, 0.3, 0.5, 1.7, 5.5, 13.0, 40.0, 63.9, 64.0, 200.0 };
+    FirstHarmonicRow ramping;
+    for (int step = 0; step <= 40; ++step)
+    {
+        SCOPED_TRACE (step);
+        SaturationCurve curve;
+        configureCurve (curve, 1.5, step / 40.0, 0.3 + 0.01 * step, step % 10);
+        ramping.update (curve);
+
+        FirstHarmonicRow full;
+        full.update (curve);
+        const double envelopes[16] { 0.0 };
+        full.viewFor (envelopes, 16, curve.drive); // a long run: every entry
+
+        for (double a : amplitudes)
+            ASSERT_EQ (ramping.at (a), full.at (a)) << a;
+
+        // A short run's kernel view holds the entries its look-ups read.
+        const double shortRun[3] = { 0.2, 7.0, 30.0 };
+        const auto view = ramping.viewFor (shortRun, 3, curve.drive);
+        const auto reference = full.viewFor (shortRun, 3, curve.drive);
+        for (double e : shortRun)
+        {
+            const double a = std::min (e * curve.drive, 64.0);
+            const int j = std::min ((int) (127.0 * std::sqrt (a / 64.0)), 126);
+            EXPECT_EQ (view.gains[j], reference.gains[j]);
+            EXPECT_EQ (view.gains[j + 1], reference.gains[j + 1]);
+        }
+    }
+}

@@ -164,4 +164,32 @@ TEST (RealtimeSafety, BlockEntriesNeverAllocateAfterPrepare)
         runPendingMessages (5);
     }
 }
+
+TEST (RealtimeSafety, FallingAsleepSleepingAndWakingNeverAllocate)
+{
+    for (int quality : { 0, 2 })
+    {
+        SCOPED_TRACE (quality);
+        auto h = makeProcessor ({ { "mid_calor", 12 }, { "levantar", 6 }, { "lo_sub", 50 }, { "match", 1 } }, 48000.0,
+                                quality);
+        auto music = measure::noise<float> (2, 512);
+        juce::AudioBuffer<float> silence (2, 512);
+
+        EXPECT_EQ (allocationsWhileProcessing (*h, music), 0);
+        int blocks = 0;
+        for (; blocks < 2000 && ! h->processor().isAsleep(); ++blocks)
+        {
+            silence.clear();
+            ASSERT_EQ (allocationsWhileProcessing (*h, silence), 0) << "falling asleep, block " << blocks;
+        }
+        ASSERT_TRUE (h->processor().isAsleep());
+        for (int i = 0; i < 8; ++i)
+        {
+            silence.clear();
+            EXPECT_EQ (allocationsWhileProcessing (*h, silence), 0) << "asleep";
+        }
+        EXPECT_EQ (allocationsWhileProcessing (*h, music), 0) << "waking";
+        EXPECT_FALSE (h->processor().isAsleep());
+    }
+}
 } // namespace

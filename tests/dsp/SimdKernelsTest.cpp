@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -186,7 +187,7 @@ TEST_P (WideKernels, SteadyRunsAgreeWithTheBaselineBitForBit)
     job.fundir = fundir;
     job.addUnscale = unscale;
     job.envelope = envelope;
-    job.gainRow = row.view();
+    job.gainRow = row.viewFor (envelope, n, curve.drive);
     job.addGain = 0.9;
     double harmonicsA[n], cutA[n], harmonicsB[n], cutB[n];
     job.harmonics = harmonicsA;
@@ -199,6 +200,48 @@ TEST_P (WideKernels, SteadyRunsAgreeWithTheBaselineBitForBit)
     {
         ASSERT_TRUE (sameBits (harmonicsA[i], harmonicsB[i])) << i;
         ASSERT_TRUE (sameBits (cutA[i], cutB[i])) << i;
+    }
+}
+
+// The input guard on every instruction set: infinities and NaNs become 0 wherever they sit (in
+// a whole vector or the tail), everything else passes untouched, and the peak is the largest
+// magnitude left.
+TEST_P (WideKernels, GuardReplacesNonFiniteValuesAndFindsThePeak)
+{
+    const auto* wide = simd::kernelsFor (GetParam());
+    if (wide == nullptr)
+        GTEST_SKIP() << "this instruction set is not built or not supported on this processor";
+
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        std::vector<double> x;
+        double peak;
+        bool replaced;
+    };
+    const Case cases[] = {
+        { "empty", {}, 0.0, false },
+        { "finite, odd length", { 0.25, -0.75, 0.5, 1.0e-300, -0.0, 0.125, 0.3 }, 0.75, false },
+        { "negative peak in the tail", { 0.1, 0.2, 0.1, 0.2, 0.1, 0.2, 0.1, 0.2, -3.0 }, 3.0, false },
+        { "NaN and infinities", { nan, 0.5, -inf, 0.25, inf, -0.125, 0.0, nan, -nan }, 0.5, true },
+        { "larger than any finite peak", { 1.0e308, inf, -1.0e308, 0.0, 2.0, 3.0, 4.0, 5.0, 6.0, nan }, 1.0e308, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        for (const auto* kernels : { &simd::baselineKernels(), wide })
+        {
+            auto x = c.x;
+            bool replaced = ! c.replaced;
+            EXPECT_EQ (kernels->guardAndPeak (x.data(), (int) x.size(), replaced), c.peak) << kernels->name;
+            EXPECT_EQ (replaced, c.replaced) << kernels->name;
+            for (size_t i = 0; i < x.size(); ++i)
+                if (std::isfinite (c.x[i]))
+                    EXPECT_TRUE (sameBits (x[i], c.x[i])) << kernels->name << " " << i;
+                else
+                    EXPECT_TRUE (sameBits (x[i], 0.0)) << kernels->name << " " << i;
+        }
     }
 }
 
