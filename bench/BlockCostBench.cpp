@@ -7,7 +7,8 @@
 // times the block that carries it and 8 more, then undoes the event and lets everything settle
 // untimed. "ratio": the event's block over the median of its 16 neighbours; "next": the larger
 // of the two blocks after it over the same median (a 20 ms ramp or a 10 ms fade reaches into
-// them); "blockUs": the median neighbour. Each figure is the median over the repetitions,
+// them); "vsBefore": the event's block over the median of the 8 before it (a quality change
+// runs another engine after it); "blockUs": the median neighbour. Each figure is the median over the repetitions,
 // which keeps out most of the noise of a shared machine.
 
 #include "BusySetting.h"
@@ -170,7 +171,7 @@ std::vector<Event> events()
 void blockCost (benchmark::State& state, int quality, Event event)
 {
     Session session (quality);
-    std::vector<double> ratios, nexts, medians;
+    std::vector<double> ratios, nexts, medians, againstBefore;
     bool neverAsleep = false;
 
     for (auto _ : state)
@@ -197,6 +198,7 @@ void blockCost (benchmark::State& state, int quality, Event event)
             session.run (settleBlocks);
 
             const double m = median (around);
+            againstBefore.push_back (carrying / median ({ around.begin(), around.begin() + neighbours }));
             ratios.push_back (carrying / m);
             nexts.push_back (next / m);
             medians.push_back (m);
@@ -206,6 +208,7 @@ void blockCost (benchmark::State& state, int quality, Event event)
         state.SkipWithError ("the processor did not fall asleep on silence");
     state.counters["ratio"] = median (ratios);
     state.counters["next"] = median (nexts);
+    state.counters["vsBefore"] = median (againstBefore);
     state.counters["blockUs"] = 1.0e6 * median (medians);
     state.SetLabel (("x" + juce::String (1 << quality) + " busy: " + event.name).toStdString());
 }
