@@ -3,7 +3,7 @@
 // 240 × 64 and a 480 × 128 slot. All three bands are driven and carry a level, so the
 // signature computes real band activities.
 
-#include "core/TorvelAudioProcessor.h"
+#include "plugin/TorvelPlugin.h"
 #include "host/ReaperEmbed.h"
 
 #include "RunBenchmarks.h"
@@ -61,7 +61,7 @@ struct View
         return embed->embed_message (reaper::message::paint, (reaper::TPtrInt) &bitmap, (reaper::TPtrInt) &info);
     }
 
-    TorvelAudioProcessor processor;
+    TorvelPlugin processor;
     reaper::IReaperUIEmbedInterface* embed = nullptr;
 };
 

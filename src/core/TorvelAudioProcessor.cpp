@@ -4,8 +4,6 @@
 #include "core/PluginState.h"
 #include "core/Presets.h"
 #include "core/SafeText.h"
-#include "editor/TorvelAudioProcessorEditor.h"
-#include "host/ReaperEmbed.h"
 
 namespace
 {
@@ -29,7 +27,6 @@ TorvelAudioProcessor::TorvelAudioProcessor()
 
 TorvelAudioProcessor::~TorvelAudioProcessor()
 {
-    reaperEmbed.reset();
     parameters.state.removeListener (this);
     stopTimer();
 }
@@ -84,11 +81,6 @@ void TorvelAudioProcessor::setCurrentProgram (int index)
 {
     if (wrapperType == wrapperType_LV2 && index == 0)
         loadInitPreset();
-}
-
-juce::AudioProcessorEditor* TorvelAudioProcessor::createEditor()
-{
-    return new TorvelAudioProcessorEditor (*this);
 }
 
 juce::ValueTree TorvelAudioProcessor::currentState() const
@@ -305,47 +297,6 @@ bool TorvelAudioProcessor::savePreset (const juce::File& file)
     return true;
 }
 
-juce::VST3ClientExtensions* TorvelAudioProcessor::getVST3ClientExtensions()
-{
-    if (reaperEmbed == nullptr)
-        reaperEmbed = std::make_unique<ReaperEmbed> (Identity::pluginName, *this);
-    return reaperEmbed.get();
-}
-
-int32_t TorvelAudioProcessor::queryIEditController (const Steinberg::TUID tuid, void** obj)
-{
-    return getVST3ClientExtensions()->queryIEditController (tuid, obj);
-}
-
-int32_t TorvelAudioProcessor::queryIAudioProcessor (const Steinberg::TUID tuid, void** obj)
-{
-    return getVST3ClientExtensions()->queryIAudioProcessor (tuid, obj);
-}
-
-void TorvelAudioProcessor::setIComponentHandler (Steinberg::FUnknown* handler)
-{
-    getVST3ClientExtensions()->setIComponentHandler (handler);
-}
-
-void TorvelAudioProcessor::setIHostApplication (Steinberg::FUnknown* host)
-{
-    getVST3ClientExtensions()->setIHostApplication (host);
-}
-
-void TorvelAudioProcessor::addListener (juce::AudioProcessorListener* listener)
-{
-    juce::AudioProcessor::addListener (listener);
-    if (reaperEmbed != nullptr)
-        reaperEmbed->processorListenerAdded (listener);
-}
-
-void TorvelAudioProcessor::removeListener (juce::AudioProcessorListener* listener)
-{
-    if (reaperEmbed != nullptr)
-        reaperEmbed->processorListenerRemoved (listener);
-    juce::AudioProcessor::removeListener (listener);
-}
-
 bool TorvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto& in = layouts.getMainInputChannelSet();
@@ -371,9 +322,4 @@ void TorvelAudioProcessor::reportLatencyNow (int samples)
 void TorvelAudioProcessor::reportLatencyLater()
 {
     latencyReportPending.store (true);
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new TorvelAudioProcessor();
 }

@@ -7,15 +7,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
-#include <memory>
 
-class ReaperEmbed;
-
-// JUCE 7's VST3 wrapper finds the client extensions by casting the processor itself, so
-// the processor is the extensions object the wrapper sees and forwards every query to the
-// one object getVST3ClientExtensions() creates on first use.
+// One instance's parameters, state, presets and signal path. The plug-in that hosts load adds
+// the window and the REAPER view on top; on its own (tools, tests) the processor has no window.
 class TorvelAudioProcessor : public juce::AudioProcessor,
-                             public juce::VST3ClientExtensions,
                              private juce::Timer,
                              private juce::ValueTree::Listener,
                              private ProcessingPipeline::LatencyListener
@@ -45,8 +40,8 @@ public:
     void processBlockBypassed (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
 
     // Hosts expect at least one program, and every program a host lists needs a name. A VST3
     // host may select the program when it loads the plug-in, after restoring the project's
@@ -60,18 +55,6 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
-
-    juce::VST3ClientExtensions* getVST3ClientExtensions();
-
-    int32_t queryIEditController (const Steinberg::TUID tuid, void** obj) override;
-    int32_t queryIAudioProcessor (const Steinberg::TUID tuid, void** obj) override;
-    void setIComponentHandler (Steinberg::FUnknown* handler) override;
-    void setIHostApplication (Steinberg::FUnknown* host) override;
-
-    // The VST3 wrapper's edit controller registers itself as a listener; the REAPER view is
-    // told, so that it can reach the controller from the host's user-interface thread.
-    void addListener (juce::AudioProcessorListener* listener) override;
-    void removeListener (juce::AudioProcessorListener* listener) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
@@ -137,7 +120,6 @@ private:
     juce::ValueTree abSlots[2];
     std::atomic<int> currentSlot { 0 };
     ProcessingPipeline pipeline;
-    std::unique_ptr<ReaperEmbed> reaperEmbed;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvelAudioProcessor)
 };

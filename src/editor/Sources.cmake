@@ -1,4 +1,5 @@
 target_sources(Torvel PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/AboutPanel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BandPanel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CurveView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Formatting.cpp
@@ -11,6 +12,8 @@ target_sources(Torvel PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SpectrumAnalyser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpectrumView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SystemDialogs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ThemeEditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ThemesMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TorvelAudioProcessorEditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TorvelContent.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ValueText.cpp

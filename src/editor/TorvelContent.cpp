@@ -8,11 +8,11 @@
 #include "editor/ReplaceQuestion.h"
 #include "editor/ValueEntry.h"
 #include "editor/WindowMenus.h"
-#include "look/AboutPanel.h"
+#include "editor/AboutPanel.h"
 #include "look/Emblem.h"
-#include "look/ThemeEditor.h"
+#include "editor/ThemeEditor.h"
 #include "look/ThemeState.h"
-#include "look/ThemesMenu.h"
+#include "editor/ThemesMenu.h"
 
 namespace
 {

@@ -1,9 +1,6 @@
 target_sources(Torvel PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/AboutPanel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Emblem.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ThemeEditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ThemeFiles.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ThemesMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ThemeState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TorvelLookAndFeel.cpp)
 

@@ -1,3 +1,4 @@
+#include "plugin/TorvelPlugin.h"
 #include "support/ProcessorHarness.h"
 #include "support/SignalMeasures.h"
 
@@ -47,7 +48,7 @@ TEST (ProcessorBasics, IdentityAndFixedAnswers)
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
     EXPECT_TRUE (processor.supportsDoublePrecisionProcessing());
-    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_FALSE (processor.hasEditor()) << "the window comes with the plug-in";
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (processor.getProgramName (0), juce::String ("Default"));
@@ -64,12 +65,18 @@ TEST (ProcessorBasics, IdentityAndFixedAnswers)
     EXPECT_EQ (processor.getMainBusNumInputChannels(), 2);
 }
 
-TEST (ProcessorBasics, ClientExtensionsAreCreatedOnce)
+TEST (ProcessorBasics, ThePluginHasAWindowAndItsClientExtensionsAreCreatedOnce)
 {
-    TorvelAudioProcessor processor;
-    auto* first = processor.getVST3ClientExtensions();
+    std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+    EXPECT_TRUE (plugin->hasEditor());
+
+    auto* torvel = dynamic_cast<TorvelPlugin*> (plugin.get());
+    ASSERT_NE (torvel, nullptr);
+    EXPECT_EQ (dynamic_cast<juce::VST3ClientExtensions*> (plugin.get()), torvel)
+        << "the VST3 wrapper finds the extensions by casting the processor";
+    auto* first = torvel->getVST3ClientExtensions();
     ASSERT_NE (first, nullptr);
-    EXPECT_EQ (processor.getVST3ClientExtensions(), first);
+    EXPECT_EQ (torvel->getVST3ClientExtensions(), first);
 }
 
 struct LatencyCase

@@ -6,7 +6,7 @@
 #include "editor/Formatting.h"
 #include "editor/TorvelAudioProcessorEditor.h"
 #include "look/ThemeState.h"
-#include "look/ThemesMenu.h"
+#include "editor/ThemesMenu.h"
 #include "support/HostView.h"
 #include "support/OpenMenu.h"
 #include "support/ProcessorHarness.h"

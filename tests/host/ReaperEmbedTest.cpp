@@ -3,7 +3,7 @@
 // follows, and edits taking the framework's own path to the host.
 
 #include "host/ReaperEmbed.h"
-#include "core/TorvelAudioProcessor.h"
+#include "plugin/TorvelPlugin.h"
 #include "core/UserSettings.h"
 #include "look/ThemeState.h"
 #include "support/ScopedHome.h"
@@ -93,7 +93,7 @@ protected:
     void setMixPercent (float percent) { mix->setValueNotifyingHost (mix->convertTo0to1 (percent)); }
 
     ScopedHome home;
-    TorvelAudioProcessor processor;
+    TorvelPlugin processor;
     reaper::IReaperUIEmbedInterface* embed = nullptr;
     ReaperEmbed* view = nullptr;
     juce::RangedAudioParameter* mix = nullptr;

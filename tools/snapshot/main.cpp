@@ -13,9 +13,10 @@
 #include "core/UserSettings.h"
 #include "editor/HintedMenuItem.h"
 #include "editor/TorvelAudioProcessorEditor.h"
+#include "editor/ThemeEditor.h"
 #include "host/ReaperEmbed.h"
-#include "look/ThemeEditor.h"
 #include "look/ThemeState.h"
+#include "plugin/TorvelPlugin.h"
 #include "support/VirtualDisplay.h"
 
 #include <juce_events/juce_events.h>
@@ -385,7 +386,7 @@ juce::Image withThemeEditor (const juce::Image& window, int scale)
 }
 
 // REAPER's compact view as REAPER shows it in a track or mixer panel of this size.
-juce::Image reaperView (TorvelAudioProcessor& processor, juce::Point<int> size, int scale)
+juce::Image reaperView (TorvelPlugin& processor, juce::Point<int> size, int scale)
 {
     auto* view = dynamic_cast<ReaperEmbed*> (processor.getVST3ClientExtensions());
     juce::Image image (juce::Image::ARGB, size.x * scale, size.y * scale, true);
@@ -453,7 +454,7 @@ int main (int argc, char** argv)
         return exitBadInput;
     }
 
-    TorvelAudioProcessor processor;
+    TorvelPlugin processor;
     if (! applySteps (processor, options->steps, error))
     {
         std::cerr << "torvel-snapshot: " << error << "\n";

@@ -2,7 +2,7 @@
 // cancelling through real clicks, the live picker previewing in both windows, the warning on a
 // failed save, where the window opens, and theme files that a second process loads.
 
-#include "look/ThemeEditor.h"
+#include "editor/ThemeEditor.h"
 #include "look/ThemeState.h"
 #include "support/PeerInput.h"
 #include "support/RecordingDialogs.h"

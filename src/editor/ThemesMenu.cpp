@@ -1,9 +1,9 @@
-#include "look/ThemesMenu.h"
+#include "editor/ThemesMenu.h"
 
 #include "core/UserSettings.h"
 #include "editor/TorvelContent.h"
 #include "editor/WindowMenus.h"
-#include "look/ThemeEditor.h"
+#include "editor/ThemeEditor.h"
 #include "look/ThemeState.h"
 
 ThemesMenu::ThemesMenu()

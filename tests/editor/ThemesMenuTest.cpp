@@ -1,7 +1,7 @@
 // The themes menu: what it shows for each stored theme and folder, and what each choice does.
 
-#include "look/ThemesMenu.h"
-#include "look/ThemeEditor.h"
+#include "editor/ThemesMenu.h"
+#include "editor/ThemeEditor.h"
 #include "look/ThemeState.h"
 #include "support/RecordingDialogs.h"
 #include "support/WindowTest.h"

@@ -1,4 +1,4 @@
-#include "look/ThemeEditor.h"
+#include "editor/ThemeEditor.h"
 
 #include "core/UserSettings.h"
 #include "editor/ReplaceQuestion.h"

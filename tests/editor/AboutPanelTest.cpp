@@ -1,6 +1,6 @@
 // The About panel of the title button, driven through real mouse and key events.
 
-#include "look/AboutPanel.h"
+#include "editor/AboutPanel.h"
 #include "support/PeerInput.h"
 #include "support/WindowTest.h"
 

@@ -1,9 +1,9 @@
-#include "look/AboutPanel.h"
+#include "editor/AboutPanel.h"
 
 #include "core/Identity.h"
 #include "core/UserSettings.h"
 #include "editor/TorvelContent.h"
-#include "look/ThemesMenu.h"
+#include "editor/ThemesMenu.h"
 
 namespace
 {

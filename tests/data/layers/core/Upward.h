@@ -1,0 +1,3 @@
+#pragma once
+#include "dsp/Below.h"
+#include "editor/Above.h"

@@ -1,0 +1,2 @@
+#include "look/Below.h"
+#include "host/Peer.h"

@@ -1,0 +1,2 @@
+#include "editor/Below.h"
+#include "host/Below.h"
