@@ -74,6 +74,7 @@ shot() {
 shot torvel-window.png "${showcase[@]}"
 shot torvel-window-jade-es.png --theme familia:jade --lang es "${showcase[@]}"
 shot torvel-theme-editor.png --theme-editor "${showcase[@]}"
+shot torvel-presets-menu.png --preset "factory:Vocal air" --presets-menu Vocals
 
 # The manual's, in English (name.png) and Spanish (name.es.png).
 for lang in en es; do
@@ -89,6 +90,8 @@ for lang in en es; do
     shot "images/reaper-row$suffix.png" "${l[@]}" "${showcase[@]}" --set mezcla=70 --scale 2 --reaper 120x30
     shot "images/reaper-tall$suffix.png" "${l[@]}" "${showcase[@]}" --set mezcla=70 --scale 2 --reaper 110x160
     shot "images/theme-editor$suffix.png" "${l[@]}" "${showcase[@]}" --theme-editor
+    vocals=Vocals && [[ $lang == es ]] && vocals=Voz
+    shot "images/presets-menu$suffix.png" "${l[@]}" --preset "factory:Vocal air" --presets-menu "$vocals"
 done
 
 # Every picture the documents link must have been made here.
