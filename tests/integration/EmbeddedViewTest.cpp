@@ -263,18 +263,8 @@ protected:
         screen.closeHostWindow();
     }
 
-    std::pair<int, int> at (canvas::Point p) const
-    {
-        const double scale = area.width / canvas::width;
-        return { area.x + (int) std::lround (p.x * scale), area.y + (int) std::lround (p.y * scale) };
-    }
-
-    desktop::Rect on (canvas::Area a) const
-    {
-        const double scale = area.width / canvas::width;
-        return { area.x + (int) (a.x * scale), area.y + (int) (a.y * scale), (int) std::ceil (a.width * scale),
-                 (int) std::ceil (a.height * scale) };
-    }
+    std::pair<int, int> at (canvas::Point p) const { return desktop::onScreen (area, p); }
+    desktop::Rect on (canvas::Area a) const { return desktop::onScreen (area, a); }
 
     bool openEntry (canvas::Point p, canvas::Area entryArea)
     {

@@ -6,11 +6,15 @@
 // host and the plug-in each see them as they would on a real desktop). Plain Xlib, no
 // framework code, so that it also serves hosts written without the framework.
 
+#include "CanvasPoints.h"
+
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace desktop
@@ -45,6 +49,21 @@ struct Rect
 {
     int x = 0, y = 0, width = 0, height = 0;
 };
+
+// Where a point or an area of the plug-in's canvas lies on the screen, the window's content
+// being at window.
+inline std::pair<int, int> onScreen (const Rect& window, canvas::Point p)
+{
+    const double scale = window.width / canvas::width;
+    return { window.x + (int) std::lround (p.x * scale), window.y + (int) std::lround (p.y * scale) };
+}
+
+inline Rect onScreen (const Rect& window, canvas::Area a)
+{
+    const double scale = window.width / canvas::width;
+    return { window.x + (int) (a.x * scale), window.y + (int) (a.y * scale), (int) std::ceil (a.width * scale),
+             (int) std::ceil (a.height * scale) };
+}
 
 class Desktop
 {

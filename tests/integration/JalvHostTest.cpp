@@ -105,18 +105,8 @@ struct JalvSession
     }
 
     // A canvas point on the screen.
-    std::pair<int, int> at (canvas::Point p) const
-    {
-        const double scale = area.width / canvas::width;
-        return { area.x + (int) std::lround (p.x * scale), area.y + (int) std::lround (p.y * scale) };
-    }
-
-    desktop::Rect on (canvas::Area a) const
-    {
-        const double scale = area.width / canvas::width;
-        return { area.x + (int) (a.x * scale), area.y + (int) (a.y * scale), (int) std::ceil (a.width * scale),
-                 (int) std::ceil (a.height * scale) };
-    }
+    std::pair<int, int> at (canvas::Point p) const { return desktop::onScreen (area, p); }
+    desktop::Rect on (canvas::Area a) const { return desktop::onScreen (area, a); }
 
     std::vector<double> reported (const std::string& id) { return reportedValues (host->output(), id); }
 

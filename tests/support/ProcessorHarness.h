@@ -8,6 +8,16 @@
 
 using Settings = std::map<juce::String, float>;
 
+// All three bands driven, MELT half-way, lift, sub-octave, clip and level match on.
+inline const Settings& busySettings()
+{
+    static const Settings busy { { "lo_calor", 12 }, { "mid_calor", 12 }, { "hi_calor", 12 }, { "lo_fundir", 50 },
+                                 { "mid_fundir", 50 }, { "hi_fundir", 50 }, { "lo_par", 30 },   { "mid_tipo", 3 },
+                                 { "hi_tipo", 6 },     { "levantar", 6 },   { "lo_sub", 50 },   { "clip", 1 },
+                                 { "techo", -3 },      { "match", 1 },      { "dureza", 30 } };
+    return busy;
+}
+
 // A parameter's raw value, and setting one in its own units (Hz, dB, percent, 0/1, index).
 float rawValue (TorvelAudioProcessor& processor, const juce::String& id);
 void setValue (TorvelAudioProcessor& processor, const juce::String& id, float value);
