@@ -2,6 +2,7 @@
 
 #include "core/PluginState.h"
 #include "core/SafeText.h"
+#include "core/TextMatching.h"
 
 #include <FactoryPresetData.h>
 
@@ -63,28 +64,11 @@ FactoryBank FactoryBank::fromXml (const char* text, size_t numBytes)
     return bank;
 }
 
-namespace
-{
-// A name as it is compared when looked up: lower case and without the accents of Spanish, so
-// that "bajo para moviles" typed on a command line finds "Bajo para móviles".
-juce::String lookupForm (const juce::String& name)
-{
-    static const juce::String accented = juce::String::fromUTF8 (u8"áéíóúüñÁÉÍÓÚÜÑ"), plain = "aeiouunAEIOUUN";
-    juce::String folded;
-    for (const auto c : name.trim())
-    {
-        const int at = accented.indexOfChar (c);
-        folded += at >= 0 ? plain[at] : c;
-    }
-    return folded.toLowerCase();
-}
-} // namespace
-
 const FactoryPreset* FactoryBank::find (const juce::String& name) const
 {
-    const auto wanted = lookupForm (name);
+    const auto wanted = matchingForm (name);
     for (const auto& p : presetList)
-        if (lookupForm (p.nameEn) == wanted || lookupForm (p.nameEs) == wanted)
+        if (matchingForm (p.nameEn) == wanted || matchingForm (p.nameEs) == wanted)
             return &p;
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "editor/ValueText.h"
 
+#include "core/TextMatching.h"
 #include "editor/Formatting.h"
 
 ValueText ValueText::withWordAtOrBelow (double value, Words word) const
@@ -42,8 +43,8 @@ std::optional<double> ValueText::read (const juce::String& typed) const
 {
     const auto text = typed.trim();
     for (const auto& w : words)
-        if (text.equalsIgnoreCase (juce::String::fromUTF8 (w.word.es))
-            || text.equalsIgnoreCase (juce::String::fromUTF8 (w.word.en)))
+        if (sameWhenTyped (text, juce::String::fromUTF8 (w.word.es))
+            || sameWhenTyped (text, juce::String::fromUTF8 (w.word.en)))
             return w.value;
     return parseTypedValue (text);
 }

@@ -57,6 +57,7 @@ void TorvelPlugin::removeListener (juce::AudioProcessorListener* listener)
     TorvelAudioProcessor::removeListener (listener);
 }
 
+// The framework's entry point: a new plug-in for each instance a host creates.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new TorvelPlugin();

@@ -37,6 +37,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvelPlugin)
 };
-
-// The framework's entry point: a new TorvelPlugin for each instance a host creates.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();

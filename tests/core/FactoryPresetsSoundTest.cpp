@@ -407,9 +407,9 @@ TEST_P (FactoryPresetEffect, DoesWhatItsHintSays)
 }
 
 INSTANTIATE_TEST_SUITE_P (OnePerPreset, FactoryPresetEffect, ::testing::ValuesIn (effectCases()),
-                          [] (const auto& info)
+                          [] (const auto& test)
                           {
-                              return juce::String (info.param.preset).retainCharacters (
+                              return juce::String (test.param.preset).retainCharacters (
                                                                          "abcdefghijklmnopqrstuvwxyz"
                                                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
                                   .toStdString();
@@ -481,7 +481,7 @@ TEST_P (FactoryPresetSafety, NoOversNoNaNNoDc)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryQuality, FactoryPresetSafety, ::testing::Values (0, 1, 2),
-                          [] (const auto& info) { return "x" + std::to_string (1 << info.param); });
+                          [] (const auto& test) { return "x" + std::to_string (1 << test.param); });
 
 // Loaded while a mix plays: the change glides in (parameter ramps, fades of curve and mode
 // changes, level match from unity), so no sample-to-sample step stands out from the steps the

@@ -100,7 +100,9 @@ TEST (FactoryTable, EveryEntryIsWhatThePluginCanUse)
                 EXPECT_GE (*value, definition->minValue) << "below the range: it would be limited silently";
                 EXPECT_LE (*value, definition->maxValue) << "above the range: it would be limited silently";
                 if (definition->kind != ParameterKind::floating)
+                {
                     EXPECT_EQ (*value, std::round (*value)) << "a switch or a choice takes a whole number";
+                }
                 EXPECT_NE ((float) *value, definition->defaultValue) << "the default: leave it out";
             }
         }
@@ -338,7 +340,7 @@ TEST_P (FactoryMenu, SitsBetweenInitAndMyPresetsWithOneSubmenuPerGroup)
 INSTANTIATE_TEST_SUITE_P (BothLanguages, FactoryMenu,
                           ::testing::Values (MenuLanguage { true, "Factory presets", "My presets" },
                                              MenuLanguage { false, u8"Presets de fábrica", "Mis presets" }),
-                          [] (const auto& info) { return info.param.english ? "English" : "Spanish"; });
+                          [] (const auto& test) { return test.param.english ? "English" : "Spanish"; });
 
 TEST (FactoryMenuWithoutABank, HasNoFactorySection)
 {

@@ -259,6 +259,10 @@ TEST_F (HostileReaders, AcceptedCharactersComeBackThroughChunkAndPreset)
         ASSERT_EQ (source.getPresetName(), juce::String::fromUTF8 (name.c_str())) << "accepted";
         expectStateComesBack (source);
 
+#if JUCE_WINDOWS
+        if (static_cast<unsigned char> (character[0]) < 0x20)
+            continue; // no file name on Windows holds a control character
+#endif
         const auto file = Presets::getPresetsFolder().getChildFile (juce::String::fromUTF8 (name.c_str())
                                                                     + ".tvpreset");
         ASSERT_TRUE (source.savePreset (file));

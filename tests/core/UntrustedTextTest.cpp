@@ -3,6 +3,7 @@
 
 #include "core/Presets.h"
 #include "core/SafeText.h"
+#include "core/TextMatching.h"
 #include "core/UserSettings.h"
 #include "support/BusyInstance.h"
 #include "support/ScopedHome.h"
@@ -200,6 +201,20 @@ TEST (ParseNumber, TextAndStoredValues)
     EXPECT_EQ (parseInteger (juce::var ("806")), 806);
     EXPECT_FALSE (parseInteger (juce::var ("80.6")));
     EXPECT_FALSE (parseInteger (juce::var ("3000000000")));
+}
+
+// Typed words are matched with Spanish accents and capitals folded by hand: the C library's
+// case mapping leaves "Ñ" alone in the "C" locale on Windows.
+TEST (TypedWords, AccentsAndCapitalsFoldTheSameEverywhere)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { u8"ESTAÑO", "estano" }, { u8"  Añadir ", "anadir" }, { u8"NÚCLEO", "nucleo" },
+        { u8"ALEACIÓN", "aleacion" }, { u8"pingÜino", "pinguino" }, { "Fold", "fold" },
+    };
+    for (const auto& [typed, folded] : cases)
+        EXPECT_EQ (matchingForm (juce::String::fromUTF8 (typed)), juce::String (folded)) << typed;
+    EXPECT_TRUE (sameWhenTyped (juce::String::fromUTF8 (u8"añadir"), juce::String::fromUTF8 (u8"AÑADIR")));
+    EXPECT_FALSE (sameWhenTyped ("add", "odd"));
 }
 
 class UntrustedSettings : public UntrustedText

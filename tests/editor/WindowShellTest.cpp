@@ -4,12 +4,13 @@
 #include "core/Parameters.h"
 #include "core/UserSettings.h"
 #include "editor/Formatting.h"
+#include "editor/ThemesMenu.h"
 #include "editor/TorvelAudioProcessorEditor.h"
 #include "look/ThemeState.h"
-#include "editor/ThemesMenu.h"
 #include "support/HostView.h"
 #include "support/OpenMenu.h"
 #include "support/ProcessorHarness.h"
+#include "support/RepaintLog.h"
 #include "support/ScopedHome.h"
 #include "support/WindowDriver.h"
 
@@ -420,14 +421,6 @@ TEST_F (Window, AReopenedWindowShowsNothingOfWhatPlayedWhileItWasClosed)
     EXPECT_LT (levelNear (5000.0), -90.0) << "the burst does not";
 }
 
-// A small component on top of a window that counts how often the window paints it.
-struct PaintProbe : juce::Component
-{
-    PaintProbe() { setInterceptsMouseClicks (false, false); }
-    void paint (juce::Graphics&) override { ++paints; }
-    int paints = 0;
-};
-
 // Two windows of two instances: a language chosen in one repaints the other at its next tick
 // (subtitle, captions, knob labels, the EN/ES button), and after a theme change the other's
 // emblem shows the new background in its cut-outs, as a window opened afresh does.
@@ -441,34 +434,29 @@ TEST_F (Window, ASecondWindowFollowsEveryLanguageAndThemeChange)
     runPendingMessages (100);
     auto& b = second.content();
 
-    struct Probe
+    struct Place
     {
         const char* what;
         juce::Rectangle<int> area;
     };
-    const Probe places[] = {
+    const Place places[] = {
         { "subtitle", { 170, 8, 260, 34 } },
         { "QUALITY caption", { 430, 14, 58, 22 } },
         { "OUTPUT heading", { 758, 326, 200, 24 } },
         { "INPUT knob label", { 758, 356, 72, 16 } },
     };
-    std::vector<std::unique_ptr<PaintProbe>> probes;
-    for (const auto& place : places)
-    {
-        probes.push_back (std::make_unique<PaintProbe>());
-        b.addAndMakeVisible (*probes.back());
-        probes.back()->setBounds (place.area);
-    }
-    runPendingMessages (100);
-    for (auto& probe : probes)
-        probe->paints = 0;
+    RepaintLog repaints (second.window());
 
     first.click (first.centreOf (first.content().languageButton));
     EXPECT_FALSE (UserSettings::isEnglish());
     EXPECT_TRUE (runMessagesUntil ([&] { return b.languageButton.getButtonText() == "ES"; }, 2000));
-    for (size_t i = 0; i < probes.size(); ++i)
-        EXPECT_TRUE (runMessagesUntil ([&] { return probes[i]->paints > 0; }, 2000))
-            << places[i].what << " repainted in the new language";
+    for (const auto& place : places)
+    {
+        const auto area = second.window().getLocalArea (&b, place.area);
+        EXPECT_TRUE (std::any_of (repaints.requests().begin(), repaints.requests().end(),
+                                  [&] (const auto& r) { return r.intersects (area); }))
+            << place.what << " repainted in the new language";
+    }
 
     // The emblem, after the first window chose the Light theme.
     const auto emblemOf = [] (TorvelContent& content)
@@ -485,8 +473,6 @@ TEST_F (Window, ASecondWindowFollowsEveryLanguageAndThemeChange)
             differing += shown.getPixelAt (x, y) != expected.getPixelAt (x, y);
     EXPECT_EQ (differing, 0) << "the emblem's cut-outs show the new background";
 
-    for (auto& probe : probes)
-        b.removeChildComponent (probe.get());
     applyFactoryTheme();
 }
 

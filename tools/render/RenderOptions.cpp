@@ -3,6 +3,7 @@
 #include "core/FactoryPresets.h"
 #include "core/Parameters.h"
 #include "core/SafeText.h"
+#include "core/TextMatching.h"
 #include "editor/Vocabulary.h"
 
 #include <algorithm>
@@ -111,8 +112,9 @@ std::optional<float> parseParameterValue (const ParameterDefinition& definition,
         case ParameterKind::choice:
         {
             for (int i = 0; i < definition.choices.size(); ++i)
-                if (choiceNames (definition, i).contains (text.trim(), true))
-                    return (float) i;
+                for (const auto& name : choiceNames (definition, i))
+                    if (sameWhenTyped (name, text))
+                        return (float) i;
             if (auto i = parseWholeNumber (text); i && *i < definition.choices.size())
                 return (float) *i;
             return outOfRange();

@@ -311,9 +311,9 @@ std::optional<juce::Image> withPresetsMenu (TorvelAudioProcessorEditor& editor, 
     if (group.isNotEmpty())
     {
         // Highlighted and opened, as when the pointer has moved onto the group.
-        auto* item = menuItem (*menus.back(), group);
-        if (item == nullptr || ! item->getActions().invoke (juce::AccessibilityActionType::focus)
-            || ! item->getActions().invoke (juce::AccessibilityActionType::showMenu))
+        auto* groupItem = menuItem (*menus.back(), group);
+        if (groupItem == nullptr || ! groupItem->getActions().invoke (juce::AccessibilityActionType::focus)
+            || ! groupItem->getActions().invoke (juce::AccessibilityActionType::showMenu))
             return error = "no group " + group + " in the presets menu", std::nullopt;
         runMessagesFor (200);
         menus = openMenuWindows();
