@@ -3,13 +3,7 @@
 #include <pluginterfaces/vst/vstspeaker.h>
 
 #if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "support/WindowsHeaders.h"
 #else
 #include <dlfcn.h>
 #endif

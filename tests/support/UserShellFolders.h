@@ -4,13 +4,7 @@
 // and one folder redirected for a while. Plain Win32, without the framework, so that the
 // REAPER harness (which loads the plug-in as a host and runs no framework code) can use it.
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "support/WindowsHeaders.h"
 
 #include <cwchar>
 #include <vector>
