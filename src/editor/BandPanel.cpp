@@ -52,8 +52,7 @@ BandPanel::BandPanel (TorvelAudioProcessor& p, int bandIndex)
 
     soloButton.setClickingTogglesState (true);
     soloButton.setTooltip (Vocabulary::soloHint.hint());
-    soloAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        processor.parameters, id (ParamIDs::solo), soloButton);
+    soloAttachment = std::make_unique<ToggleAttachment> (processor, id (ParamIDs::solo), soloButton);
     addAndMakeVisible (soloButton);
 
     typeButton.setTooltip (Vocabulary::typeHint.hint());

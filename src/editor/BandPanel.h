@@ -2,6 +2,7 @@
 
 #include "editor/CurveView.h"
 #include "editor/Knob.h"
+#include "editor/ToggleAttachment.h"
 
 // Everything of one band: its name and range, the transfer curve, the curve-type and
 // stereo-mode selectors, SOLO, and the knobs ADD ↔ MELT, HEAT, EVEN / ODD, LEVEL (and SUB for
@@ -50,7 +51,7 @@ private:
     Knob addMeltKnob, heatKnob, evenOddKnob, levelKnob;
     std::unique_ptr<Knob> subKnob;
     juce::TextButton soloButton { "SOLO" }, typeButton, modeButton;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> soloAttachment;
+    std::unique_ptr<ToggleAttachment> soloAttachment;
     int shownTypeIndex = -1;
     std::pair<juce::String, bool> shownHeader {}; // the range text and the language it was painted in
 

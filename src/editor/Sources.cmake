@@ -14,6 +14,7 @@ target_sources(Torvel PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SystemDialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ThemeEditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ThemesMenu.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ToggleAttachment.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TorvelAudioProcessorEditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TorvelContent.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ValueText.cpp

@@ -105,7 +105,7 @@ void TorvelContent::configureButtons()
     const auto attach = [this] (juce::TextButton& button, const char* id)
     {
         button.setClickingTogglesState (true);
-        return std::make_unique<ButtonAttachment> (processor.parameters, id, button);
+        return std::make_unique<ToggleAttachment> (processor, id, button);
     };
 
     clipButton.setTooltip (Vocabulary::clipHint.hint());
@@ -347,12 +347,16 @@ bool TorvelContent::keyPressed (const juce::KeyPress& key)
         return false;
 
     const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+    if (code != 'Z' && code != 'Y')
+        return false;
+
+    // A change made from the keyboard just before is written into its own step first, as a
+    // press of the undo button does through mouseDown.
+    processor.beginUndoStep();
     if (code == 'Z' && ! key.getModifiers().isShiftDown())
         processor.undoManager.undo();
-    else if (code == 'Z' || code == 'Y')
-        processor.undoManager.redo();
     else
-        return false;
+        processor.undoManager.redo();
     return true;
 }
 

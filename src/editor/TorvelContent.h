@@ -10,6 +10,7 @@
 #include "editor/SpectrumView.h"
 #include "editor/SystemDialogs.h"
 #include "editor/TitleButton.h"
+#include "editor/ToggleAttachment.h"
 #include "look/TorvelLookAndFeel.h"
 
 #include <array>
@@ -103,8 +104,7 @@ private:
     void setQuality (int index);
     void configureButtons();
 
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    std::unique_ptr<ButtonAttachment> clipAttachment, deltaAttachment, matchAttachment, bypassAttachment;
+    std::unique_ptr<ToggleAttachment> clipAttachment, deltaAttachment, matchAttachment, bypassAttachment;
     std::unique_ptr<SystemDialogs> dialogs = std::make_unique<SystemDialogs>();
     double analyserRate = 0.0;
     juce::Colour emblemBackground; // the background the emblem's cut-outs were made for

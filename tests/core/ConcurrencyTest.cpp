@@ -171,6 +171,43 @@ TEST (Concurrency, RestoringOnAWorkerWhileTheMessageThreadEdits)
     EXPECT_EQ (rawValue (p, "mid_calor"), 0.0f);
     EXPECT_FALSE (p.undoManager.canUndo());
 }
+// The window's switches begin their undo steps under the lock a restoring host thread takes:
+// clicking them while a worker restores states (which clears the history) shares nothing
+// unsafely.
+TEST (Concurrency, ClickingSwitchesWhileAWorkerRestores)
+{
+    ScopedHome home;
+    ProcessorHarness harness;
+    harness.prepare (48000.0, 256);
+    auto& p = harness.processor();
+    juce::MemoryBlock chunk;
+    p.getStateInformation (chunk);
+
+    TorvelAudioProcessorEditor editor (p);
+    auto& content = editor.getContent();
+    juce::Button* switches[] = { &content.clipButton, &content.deltaButton, &content.matchButton,
+                                 &content.bandPanels[0]->getSoloButton() };
+
+    std::atomic<bool> done { false };
+    std::thread restorer (
+        [&]
+        {
+            while (! done.load())
+                p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        });
+    for (int k = 0; k < 400; ++k)
+    {
+        switches[k % 4]->triggerClick();
+        runPendingMessages (1);
+    }
+    done.store (true);
+    restorer.join();
+
+    p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (rawValue (p, "clip"), 0.0f);
+    EXPECT_FALSE (p.undoManager.canUndo());
+}
+
 // The window reads meters, the analysis feed and parameters while the audio thread writes
 // them; opening and closing it while audio runs must share nothing unsafely.
 TEST (Concurrency, WindowOpenedAndClosedWhileAudioRuns)

@@ -153,6 +153,27 @@ TEST_F (KeyboardFocus, ReturnActsOnTheFocusedButton)
     EXPECT_FLOAT_EQ (rawValue (processor, "lo_solo"), 0.0f);
 }
 
+// A switch worked from the keyboard is one undo step, as a click is, and Ctrl+Z straight
+// after it undoes that switch.
+TEST_F (KeyboardFocus, EachSwitchFromTheKeyboardIsOneUndoStep)
+{
+    const juce::KeyPress undoKey ('Z', juce::ModifierKeys::ctrlModifier, 0);
+    ASSERT_TRUE (tabTo (lowSolo()));
+    press (returnKey);
+    ASSERT_TRUE (tabTo (content().clipButton));
+    press (returnKey);
+    ASSERT_EQ (rawValue (processor, "lo_solo"), 1.0f);
+    ASSERT_EQ (rawValue (processor, "clip"), 1.0f);
+
+    press (undoKey);
+    EXPECT_EQ (rawValue (processor, "clip"), 0.0f);
+    EXPECT_EQ (rawValue (processor, "lo_solo"), 1.0f) << "the earlier switch is a step of its own";
+    EXPECT_FALSE (content().clipButton.getToggleState()) << "the button follows the undo";
+    press (undoKey);
+    EXPECT_EQ (rawValue (processor, "lo_solo"), 0.0f);
+    EXPECT_FALSE (lowSolo().getToggleState());
+}
+
 // Arrows step a focused knob by a hundredth of its travel, a thousandth with Shift, each step
 // one host gesture; Return opens its field and the focus comes back to it after typing.
 TEST_F (KeyboardFocus, ArrowsAndReturnOnAFocusedKnob)
