@@ -89,6 +89,8 @@ juce::ValueTree stateFromXml (const juce::XmlElement& xml)
     return tree;
 }
 
+namespace
+{
 juce::ValueTree withOnlyWhatIsRead (const juce::ValueTree& state)
 {
     juce::ValueTree compact (StateIds::root);
@@ -107,4 +109,13 @@ juce::ValueTree withOnlyWhatIsRead (const juce::ValueTree& state)
         compact.appendChild (param, nullptr);
     }
     return compact;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> stateXmlToWrite (const juce::ValueTree& state)
+{
+    auto xml = state.createXml();
+    if (xml != nullptr && (size_t) xml->toString().getNumBytesAsUTF8() > maxStateTextBytes)
+        xml = withOnlyWhatIsRead (state).createXml();
+    return xml;
 }

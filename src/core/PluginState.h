@@ -47,9 +47,9 @@ std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file);
 // A state tree from XML whose root is `TORVEL` in any letter case, or an invalid tree.
 juce::ValueTree stateFromXml (const juce::XmlElement& xml);
 
-// Only what the readers use of a state: the root's own attributes and one `PARAM` child per
-// parameter with the value the parameter takes from it. A state is written whole as long as its
-// text stays within maxStateTextBytes; written text grows (the writer indents every element and
-// spells out every character outside ASCII), so a large accepted state is written in this form,
-// which the readers always take back (the preset name is limited on reading).
-juce::ValueTree withOnlyWhatIsRead (const juce::ValueTree& state);
+// The XML to write for a state (a host's chunk, a preset file). Written text grows (the writer
+// indents every element and spells out every character outside ASCII), so a large accepted
+// state whose text would pass maxStateTextBytes is written with only what the readers use: the
+// root's own attributes and one `PARAM` child per parameter with the value the parameter takes
+// from it, which the readers always take back (the preset name is limited on reading).
+std::unique_ptr<juce::XmlElement> stateXmlToWrite (const juce::ValueTree& state);

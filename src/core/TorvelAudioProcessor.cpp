@@ -53,12 +53,15 @@ void TorvelAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce
 
 void TorvelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    auto values = rawParams.values();
-    values.bypass = 1.0f;
-    pipeline.process (buffer, values);
+    processBypassed (buffer);
 }
 
 void TorvelAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    processBypassed (buffer);
+}
+
+template <typename Sample> void TorvelAudioProcessor::processBypassed (juce::AudioBuffer<Sample>& buffer)
 {
     auto values = rawParams.values();
     values.bypass = 1.0f;
@@ -118,12 +121,8 @@ void TorvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         state.setProperty (StateIds::editorHeight, height, nullptr);
     }
 
-    if (auto xml = state.createXml())
-    {
+    if (const auto xml = stateXmlToWrite (state))
         copyXmlToBinary (*xml, destData);
-        if (destData.getSize() - 9 > maxStateTextBytes)
-            copyXmlToBinary (*withOnlyWhatIsRead (state).createXml(), destData);
-    }
 }
 
 void TorvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -287,9 +286,7 @@ bool TorvelAudioProcessor::savePreset (const juce::File& file)
     const auto name = Presets::presetNameOf (file);
     state.setProperty (StateIds::presetName, name, nullptr);
 
-    auto xml = state.createXml();
-    if (xml != nullptr && (size_t) xml->toString().getNumBytesAsUTF8() > maxStateTextBytes)
-        xml = withOnlyWhatIsRead (state).createXml();
+    const auto xml = stateXmlToWrite (state);
     if (xml == nullptr || ! file.getParentDirectory().createDirectory() || ! xml->writeTo (file))
         return false;
 

@@ -89,6 +89,7 @@ public:
     bool isAsleep() const noexcept { return pipeline.isAsleep(); }
 
 private:
+    template <typename Sample> void processBypassed (juce::AudioBuffer<Sample>& buffer);
     void timerCallback() override;
     void reportLatencyNow (int samples) override;
     void reportLatencyLater() override;
