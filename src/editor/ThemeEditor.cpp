@@ -3,6 +3,7 @@
 #include "core/UserSettings.h"
 #include "editor/ReplaceQuestion.h"
 #include "editor/TorvelContent.h"
+#include "look/TextContrast.h"
 #include "look/ThemeState.h"
 #include "look/TorvelLookAndFeel.h"
 
@@ -231,12 +232,13 @@ void ThemeEditor::paint (juce::Graphics& g)
                             1.0f);
 
     const int bx = (int) box.getX(), by = (int) box.getY();
-    g.setColour (themeColour (Role::texto));
+    const auto panel = themeColour (Role::panel);
+    g.setColour (readableOn (themeColour (Role::texto), panel));
     g.setFont (boldFont (15.0f));
     g.drawText (byLanguage ("TEMA PROPIO", "CUSTOM THEME"), bx + 20, by + 14, 300, 20, juce::Justification::centredLeft,
                 true);
 
-    g.setColour (themeColour (Role::rotulos));
+    g.setColour (readableOn (themeColour (Role::rotulos), panel));
     g.setFont (boldFont (11.0f));
     for (int i = 0; i < numRoles; ++i)
     {

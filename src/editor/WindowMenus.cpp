@@ -10,6 +10,12 @@ struct ShownMenu
     juce::Component::SafePointer<juce::Component> menuWindow, target;
 };
 
+bool isMenuWindow (juce::Component& c)
+{
+    auto* handler = c.getAccessibilityHandler();
+    return handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu;
+}
+
 // Message thread only.
 std::vector<ShownMenu>& shownMenus()
 {
@@ -24,6 +30,7 @@ void show (juce::PopupMenu menu, juce::Component& target, std::function<void (in
 {
     auto& modal = *juce::ModalComponentManager::getInstance();
     const int before = modal.getNumModalComponents();
+    menu.setLookAndFeel (&target.getLookAndFeel());
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target), std::move (result));
 
     // The menu's window is made and turned modal before showMenuAsync returns: it is the newest
@@ -46,5 +53,13 @@ void dismissWithin (juce::Component& window)
             menuWindow->exitModalState (0); // the framework then deletes it and answers 0
         }
     }
+
+    // A submenu's window takes its look from its parent menu's: every menu window drawn in this
+    // window's look is one of its own.
+    auto& look = window.getLookAndFeel();
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c != nullptr && &c->getLookAndFeel() == &look && isMenuWindow (*c))
+            c->setLookAndFeel (nullptr);
 }
 } // namespace WindowMenus

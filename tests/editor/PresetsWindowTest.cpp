@@ -597,9 +597,16 @@ TEST_F (PresetsWindow, FactoryPresetsShowEveryGroupAndPresetWithItsHintInBothLan
                 ASSERT_NE (hinted, nullptr) << item.text << " carries no hint";
                 EXPECT_EQ (hinted->getTooltip(), preset->hint (c.english));
 
-                // The hint shows while the menu is open, and not with hints switched off.
-                HintedMenuItem::Tips tips (content().lookAndFeel);
+                // The hint shows while the menu is open, beside the menus, and not with hints
+                // switched off.
+                HintedMenuItem::Tips tips;
                 EXPECT_EQ (tips.getTipFor (*hinted), preset->hint (c.english));
+                tips.displayTip (hinted->getScreenBounds().getCentre(), preset->hint (c.english));
+                ASSERT_TRUE (tips.isVisible());
+                for (const auto& menu : HintedMenuItem::Tips::openMenuAreas())
+                    EXPECT_FALSE (tips.getScreenBounds().intersects (menu))
+                        << tips.getScreenBounds().toString() << " covers a menu at " << menu.toString();
+                tips.hideTip();
                 EXPECT_EQ (tips.getTipFor (content().presetsButton), juce::String()) << "only the menu's items";
                 UserSettings::setHintsEnabled (false);
                 EXPECT_EQ (tips.getTipFor (*hinted), juce::String());
@@ -615,6 +622,42 @@ TEST_F (PresetsWindow, FactoryPresetsShowEveryGroupAndPresetWithItsHintInBothLan
         runPendingMessages (20);
         EXPECT_FALSE (folder().exists()) << "nothing is written to the user's folder";
         closeWindow();
+    }
+}
+
+// A menu item's hint goes beside its menu, level with the item, where it covers no open menu;
+// where neither side has room, below (or above) them all; always on the screen.
+TEST (MenuHintPlacement, BesideTheMenusAndOnTheScreen)
+{
+    using R = juce::Rectangle<int>;
+    const R screen (0, 0, 1920, 1080);
+    const juce::Point<int> tip (300, 44);
+    struct Case
+    {
+        const char* what;
+        R item, menu;
+        std::vector<R> menus; // every open menu, the item's own included
+        R expected;
+    };
+    const Case cases[] = {
+        { "a submenu right of its parent menu: right of the submenu", R (400, 120, 200, 24), R (396, 100, 208, 300),
+          { R (200, 80, 196, 400), R (396, 100, 208, 300) }, R (608, 120, 300, 44) },
+        { "a submenu opened leftwards at the screen's right edge: left of it, clear of the parent",
+          R (1500, 300, 200, 24), R (1496, 280, 208, 200), { R (1704, 260, 216, 400), R (1496, 280, 208, 200) },
+          R (1192, 300, 300, 44) },
+        { "an item near the screen's bottom: moved up", R (400, 1060, 200, 20), R (396, 700, 208, 380),
+          { R (396, 700, 208, 380) }, R (608, 1036, 300, 44) },
+        { "no room on either side: below every menu", R (820, 120, 300, 24), R (816, 100, 308, 300),
+          { R (516, 80, 300, 400), R (816, 100, 308, 300), R (1124, 90, 800, 200) }, R (820, 484, 300, 44) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto placed = HintedMenuItem::Tips::placement (tip, c.item, c.menu, c.menus, screen);
+        EXPECT_EQ (placed, c.expected);
+        EXPECT_TRUE (screen.contains (placed));
+        for (const auto& m : c.menus)
+            EXPECT_FALSE (placed.intersects (m));
     }
 }
 

@@ -308,6 +308,7 @@ std::optional<juce::Image> withPresetsMenu (TorvelAudioProcessorEditor& editor, 
         return error = "the presets menu did not open", std::nullopt;
 
     juce::String hint;
+    juce::Component* hintedItem = nullptr;
     if (group.isNotEmpty())
     {
         // Highlighted and opened, as when the pointer has moved onto the group.
@@ -322,7 +323,10 @@ std::optional<juce::Image> withPresetsMenu (TorvelAudioProcessorEditor& editor, 
         for (auto* item : menus.back()->getChildren())
             for (auto* inner : item->getChildren())
                 if (auto* preset = dynamic_cast<HintedMenuItem*> (inner); preset != nullptr && hint.isEmpty())
+                {
                     hint = preset->getTooltip();
+                    hintedItem = preset;
+                }
     }
 
     auto area = editor.getScreenBounds();
@@ -333,9 +337,12 @@ std::optional<juce::Image> withPresetsMenu (TorvelAudioProcessorEditor& editor, 
     juce::Rectangle<int> tipBounds;
     if (hint.isNotEmpty())
     {
-        // Below the submenu, where it hides none of its items.
-        const auto submenu = menus.back()->getScreenBounds();
-        tipBounds = lookAndFeel.getTooltipBounds (hint, { submenu.getX(), submenu.getBottom() + 4 }, area.expanded (400));
+        // Where the window's hint window puts it: beside the submenu, covering no item.
+        const auto screen = juce::Desktop::getInstance().getDisplays().getDisplayForRect (area)->userArea;
+        const auto size = lookAndFeel.getTooltipBounds (hint, {}, screen);
+        tipBounds = HintedMenuItem::Tips::placement ({ size.getWidth(), size.getHeight() }, hintedItem->getScreenBounds(),
+                                                     menus.back()->getScreenBounds(),
+                                                     HintedMenuItem::Tips::openMenuAreas(), screen);
         area = area.getUnion (tipBounds);
     }
 
