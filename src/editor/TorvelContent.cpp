@@ -433,9 +433,9 @@ void TorvelContent::savePresetAs (const juce::File& chosen)
         refreshHeader();
     };
 
-    // The dialog warned about the name the user chose; a file the new extension runs into has not
-    // been asked about yet.
-    if (file != chosen && file.existsAsFile())
+    // One question, in the window's language, about the file that will really be written (the
+    // extension may have changed the name chosen).
+    if (file.existsAsFile())
         askToReplace (*this, UserSettings::isEnglish() ? "Save preset" : "Guardar preset", { "preset", "preset" },
                       Presets::presetNameOf (file), save);
     else
@@ -464,7 +464,8 @@ void TorvelContent::showFolderPath (const juce::File& folder)
     window.addTextEditor ("path", folder.getFullPathName());
     if (auto* path = window.getTextEditor ("path"))
         path->setReadOnly (true); // to select and copy
-    window.addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window.addButton (english ? "OK" : "Aceptar", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    centreOnWindowOf (window, *this);
     window.enterModalState (true,
                             juce::ModalCallbackFunction::create (
                                 [safe = juce::Component::SafePointer<TorvelContent> (this)] (int)

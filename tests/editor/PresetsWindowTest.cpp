@@ -313,10 +313,10 @@ TEST_F (PresetsWindow, NamesWithDotsKeepEveryWord)
     }
 }
 
-// A name whose extension the save turns into ".tvpreset" can run into an existing preset the
-// dialog did not warn about: the window asks first, in the interface language. Cancel keeps the
-// existing preset; Replace saves over it. A name the dialog itself warned about is not asked twice.
-TEST_F (PresetsWindow, ReplacingAPresetTheDialogDidNotWarnAboutAsksFirst)
+// Saving over an existing preset asks first, once, in the interface language, over the window:
+// also when the name chosen runs into it only once the save gives it the ".tvpreset" extension.
+// Cancel keeps the existing preset; Replace saves over it.
+TEST_F (PresetsWindow, ReplacingAPresetAsksFirstOnce)
 {
     struct Case
     {
@@ -344,6 +344,10 @@ TEST_F (PresetsWindow, ReplacingAPresetTheDialogDidNotWarnAboutAsksFirst)
         runPendingMessages (10);
         auto* question = PeerInput::onlyWindowOf<juce::AlertWindow>();
         ASSERT_NE (question, nullptr) << "a question";
+        EXPECT_LE (question->getScreenBounds().getCentre().getDistanceFrom (
+                       driver->window().getScreenBounds().getCentre()),
+                   1)
+            << "over the middle of the window";
         EXPECT_EQ (question->getName(), juce::String (c.title));
         EXPECT_TRUE (question->getDescription().contains ("Drums"));
         PeerInput::click (*PeerInput::buttonWithText (*question, c.cancel));
@@ -364,11 +368,15 @@ TEST_F (PresetsWindow, ReplacingAPresetTheDialogDidNotWarnAboutAsksFirst)
         EXPECT_EQ (rawValue (reader, "lo_calor"), 9.0f) << "Replace saves over it";
         EXPECT_EQ (buttonText(), juce::String ("Drums"));
 
-        // Chosen under its own name, the dialog has warned already.
+        // Chosen under its own name: the same one question.
         setValue (processor, "lo_calor", 11.0f);
         openMenu();
         choose (c.menuItem);
         dialogs->answer (existing);
+        runPendingMessages (10);
+        question = PeerInput::onlyWindowOf<juce::AlertWindow>();
+        ASSERT_NE (question, nullptr);
+        PeerInput::click (*PeerInput::buttonWithText (*question, c.replace));
         runPendingMessages (10);
         EXPECT_TRUE (PeerInput::windowsOf<juce::AlertWindow>().empty());
         ASSERT_TRUE (reader.loadPreset (existing));
