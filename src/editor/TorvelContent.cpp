@@ -4,6 +4,7 @@
 #include "core/Presets.h"
 #include "core/UserSettings.h"
 #include "editor/Formatting.h"
+#include "editor/FrameworkTexts.h"
 #include "editor/ParameterAccess.h"
 #include "editor/ReplaceQuestion.h"
 #include "editor/ValueEntry.h"
@@ -191,6 +192,7 @@ void TorvelContent::refreshTheme()
     appliedThemeGeneration = themeGeneration();
     appliedLanguage = UserSettings::isEnglish() ? 1 : 0;
     languageButton.setButtonText (UserSettings::isEnglish() ? "EN" : "ES");
+    FrameworkTexts::follow (UserSettings::isEnglish());
     // The emblem's cut-outs show the background: a new background needs a new emblem.
     if (emblem == nullptr || emblemBackground != themeColour (Role::fondo))
     {

@@ -11,9 +11,10 @@
 // leaves those of other windows open.
 namespace WindowMenus
 {
-// Shows a menu on a component, asynchronously, in the component's look; `result` receives the
-// chosen item id, or 0.
-void show (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> result);
+// Shows a menu on a component, asynchronously, in the component's look (or the one given);
+// `result` receives the chosen item id, or 0.
+void show (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> result,
+           juce::LookAndFeel* look = nullptr);
 
 // Dismisses the open menus shown on this component or on any component inside it (their
 // results are 0), and lets go of the window's look in them and their submenus, which the

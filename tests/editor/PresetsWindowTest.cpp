@@ -9,6 +9,7 @@
 #include "editor/HintedMenuItem.h"
 #include "support/PeerInput.h"
 #include "support/RecordingDialogs.h"
+#include "support/ShownTexts.h"
 #include "support/WindowTest.h"
 
 #include <gtest/gtest.h>
@@ -383,6 +384,79 @@ TEST_F (PresetsWindow, ReplacingAPresetAsksFirstOnce)
         EXPECT_EQ (rawValue (reader, "lo_calor"), 11.0f);
         closeWindow();
     }
+}
+
+// The save dialog is the framework's file chooser: its own texts speak the window's language,
+// switched at run time with the language button, every label shows whole, and saving over an
+// existing preset asks one question, the window's own.
+TEST_F (PresetsWindow, TheFileChooserSpeaksTheWindowsLanguageAndAsksOnce)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialog is used on this machine";
+
+    const auto existing = writePreset ("Drums", { { "lo_calor", 3.0f } });
+    const auto storedBefore = existing.loadFileAsString();
+    UserSettings::setEnglish (false);
+    driver = std::make_unique<WindowDriver> (processor); // the real dialogs
+
+    struct Case
+    {
+        bool english;
+        const char* menuItem;
+        juce::StringArray shown, notShown;
+    };
+    const Case cases[] = {
+        { false, "Guardar preset...", { "Guardar preset", "Guardar", "Cancelar", "Nueva carpeta", "archivo:" },
+          { "Save", "Cancel", "New Folder", "file:" } },
+        { true, "Save preset...", { "Save preset", "Save", "Cancel", "New Folder", "file:" },
+          { "Guardar", "Cancelar", "Nueva carpeta", "archivo:" } },
+        { false, "Guardar preset...", { "Guardar preset", "Guardar", "Cancelar", "Nueva carpeta", "archivo:" }, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.menuItem);
+        if (UserSettings::isEnglish() != c.english)
+            driver->click (driver->centreOf (content().languageButton));
+        ASSERT_EQ (UserSettings::isEnglish(), c.english);
+
+        openMenu();
+        choose (c.menuItem);
+        auto* chooser = PeerInput::onlyWindowOf<juce::FileChooserDialogBox>();
+        ASSERT_NE (chooser, nullptr);
+        const auto texts = shownTexts (*chooser);
+        for (const auto& text : c.shown)
+            EXPECT_TRUE (texts.contains (text)) << text.quoted() << " in " << texts.joinIntoString (" | ");
+        for (const auto& text : c.notShown)
+            EXPECT_FALSE (texts.contains (text)) << text.quoted();
+        EXPECT_EQ (cutLabels (*chooser), juce::StringArray()) << "every label shows whole";
+
+        if (&c != &cases[2])
+        {
+            auto* cancel = buttonIn (*chooser, c.english ? "Cancel" : "Cancelar");
+            ASSERT_NE (cancel, nullptr);
+            PeerInput::click (*cancel);
+            EXPECT_EQ (PeerInput::onlyWindowOf<juce::FileChooserDialogBox>(), nullptr);
+            continue;
+        }
+
+        // The name of an existing preset, typed and saved: one question, in Spanish, the window's.
+        auto* nameBox = findIn<juce::TextEditor> (*chooser, [] (juce::TextEditor& e) { return e.isVisible(); });
+        ASSERT_NE (nameBox, nullptr);
+        nameBox->setText ("Drums", true);
+        auto* save = buttonIn (*chooser, "Guardar");
+        ASSERT_NE (save, nullptr);
+        PeerInput::click (*save);
+        runPendingMessages (20);
+        const auto questions = PeerInput::windowsOf<juce::AlertWindow>();
+        ASSERT_EQ (questions.size(), 1u) << "one question";
+        EXPECT_EQ (questions[0]->getName(), juce::String ("Guardar preset"));
+        EXPECT_NE (PeerInput::buttonWithText (*questions[0], "Reemplazar"), nullptr);
+        PeerInput::click (*PeerInput::buttonWithText (*questions[0], "Cancelar"));
+        runPendingMessages (10);
+        EXPECT_TRUE (PeerInput::windowsOf<juce::AlertWindow>().empty());
+        EXPECT_EQ (existing.loadFileAsString(), storedBefore);
+    }
+    closeWindow();
 }
 
 TEST_F (PresetsWindow, AReplaceAnsweredAfterTheWindowClosedSavesNothing)
