@@ -38,6 +38,19 @@ juce::String HintedMenuItem::Tips::getTipFor (juce::Component& component)
     return LangTooltipWindow::getTipFor (component);
 }
 
+float HintedMenuItem::Tips::menuScale() const
+{
+    auto* item = hintedItem.getComponent();
+    auto* menu = item != nullptr ? item->getTopLevelComponent() : nullptr;
+    return menu != nullptr ? menu->getDesktopScaleFactor() / juce::Desktop::getInstance().getGlobalScaleFactor()
+                           : 1.0f;
+}
+
+float HintedMenuItem::Tips::getDesktopScaleFactor() const
+{
+    return menuScale() * juce::Desktop::getInstance().getGlobalScaleFactor();
+}
+
 std::vector<juce::Rectangle<int>> HintedMenuItem::Tips::openMenuAreas()
 {
     std::vector<juce::Rectangle<int>> areas;
@@ -85,6 +98,12 @@ juce::Rectangle<int> HintedMenuItem::Tips::Look::getTooltipBounds (const juce::S
     auto* item = tips.hintedItem.getComponent();
     if (item == nullptr || item->getTopLevelComponent() == nullptr)
         return atPointer;
-    return placement ({ atPointer.getWidth(), atPointer.getHeight() }, item->getScreenBounds(),
-                      item->getTopLevelComponent()->getScreenBounds(), openMenuAreas(), parentArea);
+
+    // Placed on the screen (where every window's bounds compare), then given in the hint
+    // window's own units, which its scale stretches.
+    const float scale = tips.menuScale();
+    const auto onScreen = placement (
+        { juce::roundToInt ((float) atPointer.getWidth() * scale), juce::roundToInt ((float) atPointer.getHeight() * scale) },
+        item->getScreenBounds(), item->getTopLevelComponent()->getScreenBounds(), openMenuAreas(), parentArea);
+    return (onScreen.toFloat() / scale).toNearestInt();
 }

@@ -32,6 +32,9 @@ public:
         ~Tips() override;
 
         juce::String getTipFor (juce::Component& component) override;
+        // The hint is drawn at the scale of its menu (a menu shows at the scale of the window
+        // it was opened from).
+        float getDesktopScaleFactor() const override;
 
         // Where a hint of this size goes for an item of a menu: beside the menu and level with
         // the item, on a side where no open menu lies (right, then left); else below, then above,
@@ -52,6 +55,8 @@ public:
                                                    juce::Rectangle<int> parentArea) override;
             Tips& tips;
         };
+
+        float menuScale() const;
 
         Look look { *this };
         juce::Component::SafePointer<juce::Component> hintedItem; // the item whose hint shows

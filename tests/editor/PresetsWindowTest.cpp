@@ -707,6 +707,36 @@ TEST_F (PresetsWindow, FactoryPresetsShowEveryGroupAndPresetWithItsHintInBothLan
     }
 }
 
+// In a window made larger, the menus show at its scale, and so does a hint, still beside them.
+TEST_F (PresetsWindow, AHintShowsAtTheScaleOfItsMenu)
+{
+    openWindow();
+    driver->window().setSize (1500, 1008);
+    runPendingMessages (10);
+    openMenu();
+    const auto group = OpenMenu::items()[2]; // Init, the factory header, the first group
+    ASSERT_TRUE (OpenMenu::choose (group.text));
+    runPendingMessages (20);
+    const auto item = OpenMenu::items().front();
+    auto* hinted = dynamic_cast<HintedMenuItem*> (item.handler->getComponent().getChildComponent (0));
+    ASSERT_NE (hinted, nullptr);
+    const float menuScale = hinted->getTopLevelComponent()->getDesktopScaleFactor();
+    EXPECT_NEAR (menuScale, 1.5f, 0.01f);
+
+    HintedMenuItem::Tips tips;
+    const auto hint = tips.getTipFor (*hinted);
+    ASSERT_TRUE (hint.isNotEmpty());
+    tips.displayTip (hinted->getScreenBounds().getCentre(), hint);
+    EXPECT_FLOAT_EQ (tips.getDesktopScaleFactor(), menuScale);
+    const auto unscaled = content().lookAndFeel.getTooltipBounds (hint, {}, { 0, 0, 4000, 4000 });
+    EXPECT_NEAR ((float) tips.getScreenBounds().getHeight(), (float) unscaled.getHeight() * menuScale, 2.0f);
+    EXPECT_NEAR ((float) tips.getScreenBounds().getWidth(), (float) unscaled.getWidth() * menuScale, 2.0f);
+    for (const auto& menu : HintedMenuItem::Tips::openMenuAreas())
+        EXPECT_FALSE (tips.getScreenBounds().intersects (menu))
+            << tips.getScreenBounds().toString() << " covers a menu at " << menu.toString();
+    tips.hideTip();
+}
+
 // A menu item's hint goes beside its menu, level with the item, where it covers no open menu;
 // where neither side has room, below (or above) them all; always on the screen.
 TEST (MenuHintPlacement, BesideTheMenusAndOnTheScreen)
