@@ -12,7 +12,7 @@ packages=(
     xvfb xauth fonts-dejavu-core
     jalv jackd2 openbox
     espeak-ng
-    dpkg-dev pandoc librsvg2-bin lintian desktop-file-utils file
+    dpkg-dev pandoc help2man librsvg2-bin lintian desktop-file-utils file
 )
 
 missing=()
