@@ -11,7 +11,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libxsimd-dev libxtst-dev
     xvfb xauth fonts-dejavu-core
     jalv jackd2 openbox
-    dpkg-dev pandoc librsvg2-bin lintian desktop-file-utils file
+    espeak-ng
+    dpkg-dev pandoc help2man librsvg2-bin lintian desktop-file-utils file
 )
 
 missing=()

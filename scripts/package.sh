@@ -14,7 +14,7 @@ fi
 build="$(mkdir -p "${1:-$root/build}" && cd "${1:-$root/build}" && pwd)"
 
 if ((build_first)); then
-    "$root/scripts/build.sh" "$build" Torvel_VST3 Torvel_LV2 Torvel_Standalone torvel-render
+    "$root/scripts/build.sh" "$build" Torvel_VST3 Torvel_LV2 Torvel_Standalone torvel-render torvel-render_man
 fi
 
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
@@ -50,10 +50,18 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 put "$root/resources/emblema_pequeno.svg" usr/share/icons/hicolor/scalable/apps/torvel.svg
 
-# Manual pages, the licence, the changelog and the user manual.
+# Manual pages: made by the build from a program's own --help where it has one (help2man),
+# otherwise written by hand in docs/man; the licence, the changelog and the user manual.
+mkdir -p "$tree/usr/share/man/man1"
 for page in torvel torvel-render; do
-    mkdir -p "$tree/usr/share/man/man1"
-    pandoc -s -f markdown-smart -t man "$root/docs/man/$page.1.md" | gzip -9n >"$tree/usr/share/man/man1/$page.1.gz"
+    if [[ -f $build/man/$page.1 ]]; then
+        gzip -9n <"$build/man/$page.1" >"$tree/usr/share/man/man1/$page.1.gz"
+    elif [[ -f $root/docs/man/$page.1.md ]]; then
+        pandoc -s -f markdown-smart -t man "$root/docs/man/$page.1.md" | gzip -9n >"$tree/usr/share/man/man1/$page.1.gz"
+    else
+        echo "no manual page for $page: neither $build/man/$page.1 nor docs/man/$page.1.md" >&2
+        exit 1
+    fi
 done
 doc="$tree/usr/share/doc/torvel"
 put "$root/packaging/debian/copyright" usr/share/doc/torvel/copyright

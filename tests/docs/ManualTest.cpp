@@ -19,22 +19,39 @@ const juce::File sourceRoot { TORVEL_SOURCE_DIR };
 const juce::File docsFolder = sourceRoot.getChildFile ("docs");
 
 //==============================================================================
-// Every string literal of the product's sources (adjacent literals joined, as the compiler
-// joins them), trimmed: the texts the window, its menus, dialogs and hints can show.
+// Every string literal of the window's sources (adjacent literals joined, as the compiler joins
+// them), trimmed, and the labels of the parameters' choices: the texts the window, its menus,
+// dialogs and hints can show. The rest of the parameter table is left out: its names are what
+// hosts show, which the manuals put in double quotes.
+// The standalone program's frame comes from the framework, from our changed copy where we
+// carry one.
 class SourceTexts
 {
 public:
     SourceTexts()
     {
+        const auto parameterTableFile = sourceRoot.getChildFile ("src/core/Parameters.cpp");
         for (const auto& file :
              sourceRoot.getChildFile ("src").findChildFiles (juce::File::findFiles, true, "*.h;*.cpp"))
-            scan (file.loadFileAsString().toStdString());
-        for (const auto& p : parameterTable())
+            if (file != parameterTableFile)
+                scan (file.loadFileAsString().toStdString());
+
+        const juce::File frameworkWindow { TORVEL_STANDALONE_WINDOW };
+        const auto changedCopies =
+            sourceRoot.getChildFile ("framework").findChildFiles (juce::File::findFiles, true, "*.h;*.cpp");
+        bool windowCopied = false;
+        for (const auto& file : changedCopies)
         {
-            texts.insert (p.name.toStdString());
+            scan (file.loadFileAsString().toStdString());
+            windowCopied = windowCopied || file.getFileName() == frameworkWindow.getFileName();
+        }
+        if (! windowCopied)
+            scan (frameworkWindow.loadFileAsString().toStdString());
+
+        // The choices' labels are shown by the window as well (the stereo modes, the quality).
+        for (const auto& p : parameterTable())
             for (const auto& choice : p.choices)
                 texts.insert (choice.toStdString());
-        }
     }
 
     bool contains (const std::string& text) const { return texts.count (text) > 0; }
@@ -114,6 +131,15 @@ const SourceTexts& productTexts()
     return texts;
 }
 
+// What only hosts show: the parameters' names.
+bool isHostName (const std::string& text)
+{
+    for (const auto& p : parameterTable())
+        if (p.name.toStdString() == text)
+            return true;
+    return false;
+}
+
 // The options a tool's own usage text names.
 std::set<std::string> optionsOf (const char* tool, const juce::StringArray& args)
 {
@@ -132,14 +158,23 @@ struct Manual
     explicit Manual (const juce::String& fileName)
         : file (docsFolder.getChildFile (fileName))
     {
-        bool inFence = false;
+        bool inFence = false, inDiagram = false;
         for (const auto& line : juce::StringArray::fromLines (file.loadFileAsString()))
         {
             const auto text = line.toStdString();
             if (line.trimStart().startsWith ("```"))
+            {
                 inFence = ! inFence;
+                inDiagram = inFence && line.trim() == "```text";
+                if (inDiagram)
+                    diagrams.emplace_back();
+            }
             else if (inFence)
+            {
                 codeLines.push_back (text);
+                if (inDiagram)
+                    diagrams.back().push_back (line);
+            }
             else
             {
                 proseLines.push_back (text);
@@ -170,8 +205,28 @@ struct Manual
     std::vector<std::string> pictures() const { return matches (R"(\]\(([^) ]+\.png)\))"); }
     std::vector<std::string> anchors() const { return matches (R"(\]\(#([^)]+)\))"); }
 
+    // The lines under a heading, up to the next heading of the same or a higher level.
+    std::vector<std::string> section (const std::string& headingPart) const
+    {
+        std::vector<std::string> lines;
+        size_t level = 0;
+        for (const auto& line : proseLines)
+        {
+            const auto hashes = line.find_first_not_of ('#');
+            const bool isHeading = ! line.empty() && line[0] == '#' && hashes != std::string::npos;
+            if (level > 0 && isHeading && hashes <= level)
+                break;
+            if (level > 0)
+                lines.push_back (line);
+            else if (isHeading && line.find (headingPart) != std::string::npos)
+                level = hashes;
+        }
+        return lines;
+    }
+
     juce::File file;
     std::vector<std::string> proseLines, codeLines, headings, tableRows;
+    std::vector<std::vector<juce::String>> diagrams; // the lines of each ```text block
 };
 
 // The anchor a heading gets on the project's web pages and in the HTML manual.
@@ -213,13 +268,20 @@ protected:
     Manual manual { GetParam() };
 };
 
-TEST_P (ManualText, BoldTextsAreTextsOfTheProduct)
+// Bold is for what the window shows; what only a host shows (a parameter's name) goes in
+// double quotes, in the tables too.
+TEST_P (ManualText, BoldTextsAreTextsOfTheWindow)
 {
     ASSERT_TRUE (manual.file.existsAsFile());
     const auto bold = manual.boldTexts();
     EXPECT_GT (bold.size(), 100u) << "the manual names the controls in bold";
     for (const auto& text : bold)
-        EXPECT_TRUE (productTexts().contains (text)) << "the product has no text \"" << text << "\"";
+    {
+        if (isHostName (text) && ! productTexts().contains (text))
+            ADD_FAILURE() << "\"" << text << "\" is what a host shows: write it in double quotes, not bold";
+        else
+            EXPECT_TRUE (productTexts().contains (text)) << "the window has no text \"" << text << "\"";
+    }
 }
 
 TEST_P (ManualText, CodeNamesParametersAndOptionsThatExist)
@@ -338,6 +400,82 @@ TEST_P (ManualText, PicturesAndSectionLinksExist)
         EXPECT_TRUE (sections.count (anchor)) << "no section #" << anchor;
 }
 
+// Every option a tool's --help names is explained in the manual, in both languages.
+TEST_P (ManualText, ExplainsEveryOptionOfTorvelRender)
+{
+    const auto text = manual.file.loadFileAsString();
+    const auto options = optionsOf (TORVEL_RENDER_PATH, { "--help" });
+    ASSERT_GT (options.size(), 10u);
+    for (const auto& option : options)
+        EXPECT_TRUE (text.contains (option)) << "the manual does not explain torvel-render " << option;
+}
+
+// The CPU figures stand in one section, quoted from the command a user can run, with the
+// processor, the instruction set its kernels used and the date; nowhere else quotes a share of
+// a core.
+TEST_P (ManualText, CpuFiguresComeFromTheBenchmarkCommand)
+{
+    const auto cpu = manual.section ("CPU");
+    ASSERT_FALSE (cpu.empty()) << "no section on the CPU figures";
+    std::string joined;
+    for (const auto& line : cpu)
+        joined += line + "\n";
+    EXPECT_NE (joined.find ("torvel-render --benchmark"), std::string::npos) << "the figures name the command";
+    EXPECT_TRUE (std::regex_search (joined, std::regex (R"(\b20\d\d-[01]\d-[0-3]\d\b)"))) << "the figures have a date";
+    EXPECT_TRUE (std::regex_search (joined, std::regex ("AVX-512|AVX2|SSE2"))) << "the figures name the instruction set";
+    EXPECT_TRUE (std::regex_search (joined, std::regex (R"((Intel|AMD|processor|procesador)[^\n]*\|?)")))
+        << "the figures name the processor";
+
+    const std::set<std::string> inSection (cpu.begin(), cpu.end());
+    const std::regex share (R"((CPU|core|núcleo)[^\n]*\d+([.,]\d+)? ?%|\d+([.,]\d+)? ?% (of one core|de un núcleo))");
+    for (const auto& line : manual.proseLines)
+        if (! inSection.count (line))
+        {
+            EXPECT_FALSE (std::regex_search (line, share)) << "a CPU figure outside its section: " << line;
+        }
+}
+
+// The link to the manual in the other language reads as the language, not as a file name.
+TEST_P (ManualText, LinkToTheOtherLanguageReadsAsItsLanguage)
+{
+    const std::regex link (R"(\[([^\]]*)\]\((manual[^)]*\.md)\))");
+    int links = 0;
+    for (const auto& line : manual.proseLines)
+        for (std::sregex_iterator it (line.begin(), line.end(), link), end; it != end; ++it, ++links)
+        {
+            const auto text = (*it)[1].str();
+            EXPECT_EQ (text.find (".md"), std::string::npos) << "link text " << text;
+            EXPECT_TRUE (text.find ("English") != std::string::npos || text.find ("español") != std::string::npos)
+                << "link text " << text;
+        }
+    EXPECT_GE (links, 1) << "no link to the manual in the other language";
+}
+
+// The diagrams' boxes are closed: below every corner or branch that opens downwards, each line
+// has the box's edge in the same column until the corner that closes it, so that no line of
+// a box is one character too long or too short.
+TEST_P (ManualText, DiagramBoxesLineUp)
+{
+    ASSERT_FALSE (manual.diagrams.empty());
+    const juce::String opening = juce::String::fromUTF8 ("┌┐┬"), closing = juce::String::fromUTF8 ("└┘┴"),
+                       edge = juce::String::fromUTF8 ("│├┤┼");
+    for (const auto& diagram : manual.diagrams)
+        for (size_t row = 0; row < diagram.size(); ++row)
+            for (int column = 0; column < diagram[row].length(); ++column)
+            {
+                if (! opening.containsChar (diagram[row][column]))
+                    continue;
+                SCOPED_TRACE (diagram[row].toStdString());
+                size_t below = row + 1;
+                while (below < diagram.size() && edge.containsChar (diagram[below][column]))
+                    ++below;
+                ASSERT_LT (below, diagram.size()) << "the edge below column " << column << " never closes";
+                EXPECT_TRUE (closing.containsChar (diagram[below][column]))
+                    << "column " << column << " breaks at line " << below + 1 << " of the diagram: "
+                    << diagram[below].toStdString();
+            }
+}
+
 INSTANTIATE_TEST_SUITE_P (Manuals, ManualText, ::testing::Values ("manual.md", "manual.es.md"),
                           [] (const auto& test) { return std::string (test.index == 0 ? "English" : "Spanish"); });
 
@@ -362,13 +500,38 @@ TEST (ManualTranslation, SpanishFollowsEnglish)
     EXPECT_EQ (spanish.tableRows.size(), english.tableRows.size());
 }
 
+// Each program's manual page names every option its --help names (the page is made from the
+// help, so this fails when the making breaks or a page is written by hand again).
+TEST (ManualPages, NameEveryOptionOfTheirProgram)
+{
+    struct Page
+    {
+        const char* program;
+        const char* page;
+    };
+    const Page pages[] = { { TORVEL_RENDER_PATH, "torvel-render.1" } };
+    for (const auto& p : pages)
+    {
+        SCOPED_TRACE (p.page);
+        const auto roff = juce::File (TORVEL_MAN_DIR).getChildFile (p.page).loadFileAsString().replace ("\\-", "-");
+        ASSERT_TRUE (roff.contains (".SH OPTIONS")) << roff;
+        const auto options = optionsOf (p.program, { "--help" });
+        ASSERT_FALSE (options.empty());
+        for (const auto& option : options)
+            EXPECT_TRUE (roff.contains (juce::String (option) + "\\fR") || roff.contains (juce::String (option) + " "))
+                << "the page lacks " << option;
+    }
+}
+
 // The check itself catches what it is for: a renamed control, a made-up option or ID.
 TEST (ManualCheck, RefusesWhatTheProductDoesNotHave)
 {
     EXPECT_TRUE (productTexts().contains ("LEVEL MATCH"));
     EXPECT_TRUE (productTexts().contains ("Save preset..."));
     EXPECT_TRUE (productTexts().contains (u8"AÑADIR ↔ FUNDIR"));
-    EXPECT_TRUE (productTexts().contains ("Grave Par/Impar")) << "the hosts' parameter names";
+    EXPECT_FALSE (productTexts().contains ("Grave Par/Impar")) << "a host's name, not the window's";
+    EXPECT_TRUE (isHostName ("Grave Par/Impar"));
+    EXPECT_TRUE (productTexts().contains ("Reset to default state")) << "the standalone program's frame";
     EXPECT_FALSE (productTexts().contains ("DRIVE"));
     EXPECT_FALSE (productTexts().contains ("Save preset as..."));
     EXPECT_FALSE (isParameterId ("lo_drive"));

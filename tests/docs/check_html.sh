@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The manuals as the packages ship them: scripts/docs.sh --html makes both pages, each with its
 # language, a table of contents, its stylesheet and every picture it shows, and links between
-# the two pages that lead to the HTML pages, not to the Markdown sources, and links within a page
-# that lead to one of its sections.
+# the two pages that lead to the HTML pages, not to the Markdown sources, and read as the language,
+# not as a file name, and links within a page that lead to one of its sections.
 set -euo pipefail
 root="$1" out="$2"
 rm -rf "$out"
@@ -18,6 +18,7 @@ for page in manual manual.es; do
     grep -q 'id="TOC"' "$html" || fail "$page.html has no table of contents"
     grep -q 'href="manual.css"' "$html" || fail "$page.html does not use manual.css"
     grep -q '\.md"' "$html" && fail "$page.html links a Markdown file: $(grep -o 'href="[^"]*\.md"' "$html")"
+    grep -q '>manual[a-z.]*\.\(md\|html\)</a>' "$html" && fail "$page.html shows a file name as the text of a link"
     while read -r picture; do
         [[ -s $out/$picture ]] || fail "$page.html shows $picture, which is not beside it"
     done < <(grep -o '<img src="[^"]*"' "$html" | sed 's/<img src="//; s/"$//')

@@ -455,6 +455,10 @@ TEST_F (RenderPresets, ListPresetsShowsEveryGroupNameAndDescription)
                 const auto names = preset.nameEn == preset.nameEs ? preset.nameEn : preset.nameEn + " (" + preset.nameEs + ")";
                 ASSERT_EQ (lines[++at].trim(), names);
                 ASSERT_EQ (lines[++at].trim(), preset.hintEn);
+                if (preset.hintEs != preset.hintEn)
+                {
+                    ASSERT_EQ (lines[++at].trim(), preset.hintEs);
+                }
             }
     }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,6 +158,31 @@ TEST_F (RenderTool, ListsEveryParameter)
     EXPECT_TRUE (lines[38].startsWith ("bypass"));
     EXPECT_TRUE (r.output.contains (juce::String::fromUTF8 ("8=ALEACIÓN/ALLOY")));
 
+    // The unit of every continuous parameter, the one --set takes it in.
+    const std::pair<const char*, const char*> units[] = {
+        { "xlow", "Hz" },    { "hi_to", "Hz" },    { "lo_calor", "dB" }, { "hi_nivel", "dB" },
+        { "techo", "dB" },   { "salida", "dB" },   { "mid_fundir", "%" }, { "lo_sub", "%" },
+        { "mezcla", "%" },   { "dureza", "%" },    { "levantar", "dB" }, { "entrada", "dB" },
+    };
+    const int unitColumn = lines[0].indexOf ("unit");
+    ASSERT_GT (unitColumn, 0);
+    for (const auto& [id, unit] : units)
+    {
+        SCOPED_TRACE (id);
+        juce::String line;
+        for (const auto& l : lines)
+            if (l.upToFirstOccurrenceOf (" ", false, false) == id)
+                line = l;
+        EXPECT_EQ (line.substring (unitColumn).upToFirstOccurrenceOf (" ", false, false), juce::String (unit));
+    }
+    for (const auto& line : lines)
+    {
+        if (line.contains (" ... "))
+        {
+            EXPECT_NE (line[unitColumn], ' ') << "a continuous parameter without its unit: " << line;
+        }
+    }
+
     // Every column starts at the same place in every row, two blanks after the widest entry
     // before it; the range, the longest, comes last.
     const int defaultColumn = lines[0].indexOf ("default"), rangeColumn = lines[0].indexOf ("range");
@@ -209,6 +236,7 @@ TEST_F (RenderTool, BadInputIsRefusedWithStatus2AndLosesNothing)
     folder.getChildFile ("text.wav").replaceWithText ("not audio at all");
     folder.getChildFile ("riff.wav").replaceWithText ("RIFF\x10\0\0\0WAVEjunkjunkjunk");
     folder.getChildFile ("keep.wav").replaceWithText ("precious");
+    writeWav ("empty.wav", juce::AudioBuffer<float> (2, 0), 48000.0);
     ASSERT_TRUE (folder.getChildFile ("in.wav").createSymbolicLink (folder.getChildFile ("link.wav"), true));
 
     const BadCase cases[] = {
@@ -232,6 +260,8 @@ TEST_F (RenderTool, BadInputIsRefusedWithStatus2AndLosesNothing)
         { "output folder missing", { "@in.wav", "@nowhere/out.wav" }, "does not exist" },
         { "no output", {}, "no OUTPUT" },
         { "unknown option", { "--loud", "@in.wav", "@keep.wav" }, "unknown option" },
+        { "benchmark given an OUTPUT", { "--benchmark", "@in.wav", "@keep.wav" }, "at most an INPUT" },
+        { "benchmark of an empty file", { "--benchmark", "@empty.wav" }, "no audio" },
     };
 
     const auto before = filesInFolder();
@@ -257,6 +287,112 @@ TEST_F (RenderTool, BadInputIsRefusedWithStatus2AndLosesNothing)
         EXPECT_EQ (filesInFolder(), before) << "no partial or temporary output may be left";
         EXPECT_EQ (folder.getChildFile ("keep.wav").loadFileAsString(), juce::String ("precious"));
         EXPECT_TRUE (contents ("in.wav") == inBefore);
+    }
+}
+
+// Band edges out of order are pushed as the window pushes them, and a note says to what; the
+// render is the one of the pushed values. Edges in order, or --quiet, give no note.
+TEST_F (RenderTool, BandEdgesOutOfOrderArePushedWithANote)
+{
+    writeWav ("in.wav", measure::sine<float> (2, 9600, 440.0, 48000.0, 0.5), 48000.0);
+    struct Case
+    {
+        const char* what;
+        juce::StringArray args;
+        juce::StringArray note; // empty: no note expected
+    };
+    const Case cases[] = {
+        { "mid band below the low band",
+          { "--set", "xlow=500", "--set", "mid_from=100", "--set", "mid_to=300" },
+          { "mid_from 100 Hz -> 500 Hz", "mid_to 300 Hz -> 1000 Hz" } },
+        { "high band above its top", { "--set", "xhigh=10000", "--set", "hi_to=11000" }, { "hi_to 11000 Hz -> 12599.2 Hz" } },
+        { "in order", { "--set", "xlow=120", "--set", "mid_from=200", "--set", "mid_to=2000" }, {} },
+        { "quiet", { "--quiet", "--set", "xlow=500", "--set", "mid_from=100" }, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto args = c.args;
+        args.addArray ({ "--set", "mid_calor=12", path ("in.wav"), path ("out.wav") });
+        const auto r = runRender (args);
+        ASSERT_EQ (r.exitCode, 0) << r.output;
+        EXPECT_EQ (r.output.contains ("note: band edges"), ! c.note.isEmpty()) << r.output;
+        for (const auto& change : c.note)
+            EXPECT_TRUE (r.output.contains (change)) << r.output;
+    }
+
+    // What the note says is what was rendered.
+    const auto pushed = runRender ({ "--set", "xlow=500", "--set", "mid_from=500", "--set", "mid_to=1000", "--set",
+                                     "mid_calor=12", path ("in.wav"), path ("pushed.wav") });
+    ASSERT_EQ (pushed.exitCode, 0) << pushed.output;
+    EXPECT_FALSE (pushed.output.contains ("note:")) << pushed.output;
+    ASSERT_EQ (runRender ({ "--quiet", "--set", "xlow=500", "--set", "mid_from=100", "--set", "mid_to=300", "--set",
+                            "mid_calor=12", path ("in.wav"), path ("asked.wav") })
+                   .exitCode,
+               0);
+    const auto asked = readAll (*readBack ("asked.wav")), expected = readAll (*readBack ("pushed.wav"));
+    // Within the float rounding of the edges' logarithmic mapping (a few steps of 24 bits).
+    EXPECT_LT (measure::maxDifference (asked, expected, 0, 0, asked.getNumSamples()), 1.0e-5);
+}
+
+// The summary's true peak finds the peak between the samples: a sine at a quarter of the rate
+// sampled 45 degrees off its crests has sample peaks 3 dB below its true peak.
+TEST_F (RenderTool, SummaryGivesTheTruePeakBetweenSamples)
+{
+    const double rate = 48000.0;
+    juce::AudioBuffer<float> tone (2, 24000);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample (ch, i, (float) (0.5 * std::sin (juce::MathConstants<double>::halfPi * i + 0.25 * juce::MathConstants<double>::pi)));
+    writeWav ("tone.wav", tone, rate);
+
+    const auto r = runRender ({ "--set", "bypass=1", "--compensate", path ("tone.wav"), path ("out.wav") });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    // 0.5 is -6.02 dB and 0.5 / sqrt 2 is -9.03 dB; the window's meter, which the summary uses,
+    // reads a tone this close to half the rate up to 0.15 dB high.
+    const auto after = [&] (const char* label) { return r.output.fromFirstOccurrenceOf (label, false, false).getDoubleValue(); };
+    EXPECT_NEAR (after ("output peak "), -9.0, 0.05) << r.output;
+    EXPECT_NEAR (after ("(true peak "), -6.02, 0.15) << r.output;
+}
+
+// --benchmark times the processor with the settings given and writes nothing; it names what
+// the figure was measured on.
+TEST_F (RenderTool, BenchmarkPrintsTheRealTimeFactorAndWritesNothing)
+{
+    writeWav ("mono.wav", measure::sine<float> (1, 4800, 220.0, 44100.0, 0.5), 44100.0);
+    const auto before = filesInFolder();
+
+    struct Case
+    {
+        juce::StringArray args;
+        const char* setup;
+        const char* material;
+    };
+    const Case cases[] = {
+        { { "--benchmark", "--quality", "x1" }, "48000 Hz, 2 ch, block 512, quality x1 (latency 0 samples)", "built-in demo" },
+        { { "--benchmark", "--block", "128", "--set", "hi_calor=6", path ("mono.wav") },
+          "44100 Hz, 1 ch, block 128, quality x2 (latency 49 samples)", "mono.wav, 0.1 s, looped; settings: as given" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.setup);
+        const auto r = runRender (c.args);
+        ASSERT_EQ (r.exitCode, 0) << r.output;
+        EXPECT_TRUE (r.output.contains (c.setup)) << r.output;
+        EXPECT_TRUE (r.output.contains (c.material)) << r.output;
+
+        const auto factor = r.output.fromFirstOccurrenceOf ("real-time factor ", false, false).getDoubleValue();
+        const auto share = r.output.fromFirstOccurrenceOf ("real-time factor ", false, false)
+                               .fromFirstOccurrenceOf ("(", false, false)
+                               .getDoubleValue();
+        EXPECT_GT (factor, 1.0) << r.output;
+        EXPECT_TRUE (r.output.contains ("% of one core)")) << r.output;
+        EXPECT_NEAR (share, 100.0 / factor, 0.01 + 0.01 * share) << "the share of one core is the inverse";
+        EXPECT_TRUE (std::regex_search (r.output.toStdString(), std::regex ("processor: .+; kernels: (AVX-512|AVX2|SSE2|baseline)\n")))
+            << r.output;
+        EXPECT_TRUE (std::regex_search (r.output.toStdString(), std::regex ("date: 20[0-9][0-9]-[01][0-9]-[0-3][0-9]\n")))
+            << r.output;
+        EXPECT_EQ (filesInFolder(), before);
     }
 }
 

@@ -79,7 +79,13 @@ for page in torvel torvel-render; do
     warnings="$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null || true)"
     [[ -z $warnings ]] || fail "man $page: $warnings"
 done
-zcat "$root/usr/share/man/man1/torvel-render.1.gz" | grep -q -- '--preset' || fail "the torvel-render page lacks its options"
+# The installed torvel-render's page names every option the installed program's --help names.
+page_text="$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$root/usr/share/man/man1/torvel-render.1.gz" 2>/dev/null)"
+options="$("$root/usr/bin/torvel-render" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)"
+[[ -n $options ]] || fail "the installed torvel-render lists no options"
+for option in $options; do
+    grep -q -- "$option" <<<"$page_text" || fail "the torvel-render page lacks $option"
+done
 
 # The user manual's pages link their pictures, which lie beside them.
 for page in manual manual.es; do

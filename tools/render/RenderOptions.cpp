@@ -220,32 +220,46 @@ juce::String factoryPresetList()
         text << (g > 0 ? "\n" : "") << bothNames (bank.groups()[g]) << "\n";
         for (const auto& preset : bank.presets())
             if (preset.group == (int) g)
+            {
                 text << "  " << bothNames (preset) << "\n      " << preset.hintEn << "\n";
+                if (preset.hintEs != preset.hintEn)
+                    text << "      " << preset.hintEs << "\n";
+            }
     }
     return text;
 }
 
+// The one description of the options: --help prints it and the manual page is made from it.
 juce::String usageText()
 {
-    return "usage: torvel-render [options] [INPUT] OUTPUT\n"
-           "  Renders INPUT (WAV or AIFF, mono or stereo) through Torvel into OUTPUT (WAV).\n"
-           "  Without INPUT a built-in demo is rendered. --preset, --set and --quality apply in\n"
-           "  the order given: a later one overrides an earlier one.\n"
-           "  On a terminal, long renders show their progress on standard error.\n"
-           "options:\n"
+    return "Usage: torvel-render [options] [INPUT] OUTPUT\n"
+           "  or:  torvel-render --benchmark [options] [INPUT]\n"
+           "Renders INPUT (WAV or AIFF, mono or stereo) through Torvel into OUTPUT, a WAV file with\n"
+           "INPUT's sample rate and channels. Without INPUT a built-in demo (drums, bass, chords) is\n"
+           "rendered, through a demo setting that drives all three bands. --preset, --set and\n"
+           "--quality apply in the order given: a later one overrides an earlier one.\n"
+           "On a terminal, long renders show their progress on standard error.\n"
+           "\n"
+           "Options:\n"
            "  --preset FILE        take the settings of a preset saved from the plug-in window\n"
            "                       (bypass, quality and delta stay as they are)\n"
            "  --preset factory:NAME  the same with a factory preset (its English or Spanish name)\n"
-           "  --set ID=VALUE       set a parameter in its own units (repeatable)\n"
-           "  --quality x1|x2|x4   oversampling\n"
+           "  --set ID=VALUE       set a parameter in its own units (repeatable); band edges\n"
+           "                       given out of order are pushed into order, with a note\n"
+           "  --quality x1|x2|x4   oversampling (latency 0, 49 or 61 samples)\n"
            "  --block N            block size (default 512)\n"
            "  --bits 16|24|32f     output sample format (default 24)\n"
            "  --rate HZ            sample rate of the demo (default 48000)\n"
            "  --compensate         trim the reported latency so output lines up with input\n"
-           "  --quiet              no progress line and no summary, only errors\n"
-           "  --list-params        list every parameter with its range and default\n"
-           "  --list-presets       list the factory presets with what each is for\n"
-           "  --help               show this text\n";
+           "  --quiet              no progress line, no notes and no summary; only errors\n"
+           "  --benchmark          time the processor alone on INPUT or the demo, held in memory,\n"
+           "                       with the settings given (no demo setting); print its real-time\n"
+           "                       factor, the processor and instruction set, and the date\n"
+           "  --list-params        list every parameter with its unit, range and default\n"
+           "  --list-presets       list the factory presets with what each is for, in English\n"
+           "                       and Spanish\n"
+           "  --help               show this text\n"
+           "  --version            show the version\n";
 }
 
 ParseResult parseRenderOptions (const juce::StringArray& args)
@@ -280,6 +294,10 @@ ParseResult parseRenderOptions (const juce::StringArray& args)
             o.listParameters = true;
         else if (arg == "--list-presets")
             o.listPresets = true;
+        else if (arg == "--version")
+            o.showVersion = true;
+        else if (arg == "--benchmark")
+            o.benchmark = true;
         else if (arg == "--compensate")
             o.compensate = true;
         else if (arg == "--quiet" || arg == "-q")
@@ -342,8 +360,16 @@ ParseResult parseRenderOptions (const juce::StringArray& args)
             positional.add (arg);
     }
 
-    if (o.showHelp || o.listParameters || o.listPresets)
+    if (o.showHelp || o.showVersion || o.listParameters || o.listPresets)
         return { o, {} };
+
+    if (o.benchmark)
+    {
+        if (positional.size() > 1)
+            return fail ("--benchmark takes at most an INPUT, and writes no OUTPUT");
+        o.inputPath = positional.isEmpty() ? juce::String() : positional[0];
+        return { o, {} };
+    }
 
     if (positional.size() == 1)
         o.outputPath = positional[0];

@@ -35,6 +35,8 @@ struct RenderOptions
     bool listParameters = false;
     bool listPresets = false;
     bool showHelp = false;
+    bool showVersion = false;
+    bool benchmark = false; // time the processor on the material instead of writing OUTPUT
 };
 
 struct ParseResult
@@ -59,7 +61,8 @@ std::optional<std::pair<juce::String, float>> parseSetting (const juce::String& 
 // factory name is an error that lists the factory presets.
 std::optional<SettingStep> parsePresetArgument (const juce::String& text, juce::String& error);
 
-// The factory presets by group, each with its names and description, for --list-presets.
+// The factory presets by group, each with its names and what it is for (in English, then in
+// Spanish), for --list-presets.
 juce::String factoryPresetList();
 
 // The known parameter ID closest to an unknown one, for "did you mean".

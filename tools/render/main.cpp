@@ -1,21 +1,26 @@
 // torvel-render: renders an audio file (or a built-in demo) through the same processor a
 // host would load, in blocks, and writes the result as WAV.
 
+#include "Benchmark.h"
 #include "DemoSignal.h"
 #include "RenderOptions.h"
 
 #include "core/FactoryPresets.h"
+#include "core/Identity.h"
 #include "core/Parameters.h"
 #include "core/PluginState.h"
 #include "core/SafeText.h"
 #include "core/TorvelAudioProcessor.h"
 #include "core/XmlGate.h"
+#include "dsp/Crossovers.h"
+#include "dsp/TruePeakMeter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -46,29 +51,53 @@ juce::String decibels (float linear)
     return linear > 0.0f ? juce::String (juce::Decibels::gainToDecibels (linear, -200.0f), 1) + " dBFS" : "-inf dBFS";
 }
 
+// The unit a continuous parameter's values are typed and listed in.
+juce::String unitOf (const ParameterDefinition& definition)
+{
+    if (definition.kind != ParameterKind::floating)
+        return {};
+    for (const auto* edge : { ParamIDs::xlow, ParamIDs::midFrom, ParamIDs::midTo, ParamIDs::xhigh, ParamIDs::hiTo })
+        if (definition.id == edge)
+            return "Hz";
+
+    // The rest by their name, or by the suffix of a band's parameter.
+    static const std::pair<const char*, const char*> units[] = {
+        { ParamIDs::calor, "dB" },   { ParamIDs::nivel, "dB" },    { ParamIDs::techo, "dB" },
+        { ParamIDs::levantar, "dB" }, { ParamIDs::entrada, "dB" }, { ParamIDs::salida, "dB" },
+        { ParamIDs::fundir, "%" },   { ParamIDs::par, "%" },       { "sub", "%" },
+        { ParamIDs::dureza, "%" },   { ParamIDs::mezcla, "%" },
+    };
+    for (const auto& [name, unit] : units)
+        if (definition.id == name || definition.id.endsWith (juce::String ("_") + name))
+            return unit;
+    return {};
+}
+
 void listParameters()
 {
     // Columns as wide as their widest entry; the range, which can be long, comes last.
     struct Row
     {
-        juce::String id, name, byDefault, range;
+        juce::String id, name, unit, byDefault, range;
     };
-    std::vector<Row> rows { { "id", "name", "default", "range" } };
+    std::vector<Row> rows { { "id", "name", "unit", "default", "range" } };
     for (const auto& definition : parameterTable())
-        rows.push_back ({ definition.id, definition.name,
+        rows.push_back ({ definition.id, definition.name, unitOf (definition),
                           definition.kind == ParameterKind::choice ? definition.choices[(int) definition.defaultValue]
                                                                    : juce::String (definition.defaultValue),
                           describeRange (definition) });
 
-    size_t idWidth = 0, nameWidth = 0, defaultWidth = 0;
+    size_t idWidth = 0, nameWidth = 0, unitWidth = 0, defaultWidth = 0;
     for (const auto& r : rows)
     {
         idWidth = std::max (idWidth, (size_t) r.id.length());
         nameWidth = std::max (nameWidth, (size_t) r.name.length());
+        unitWidth = std::max (unitWidth, (size_t) r.unit.length());
         defaultWidth = std::max (defaultWidth, (size_t) r.byDefault.length());
     }
     for (const auto& r : rows)
         std::cout << r.id.paddedRight (' ', (int) idWidth + 2) << r.name.paddedRight (' ', (int) nameWidth + 2)
+                  << r.unit.paddedRight (' ', (int) unitWidth + 2)
                   << r.byDefault.paddedRight (' ', (int) defaultWidth + 2) << r.range << "\n";
 }
 
@@ -200,6 +229,66 @@ void applySteps (TorvelAudioProcessor& processor, const std::vector<SettingStep>
     }
 }
 
+// Band edges given out of order are pushed into order, as the window pushes them when one edge
+// is dragged past another; a note on standard error says what changed, so that a render never
+// differs quietly from what was asked for.
+void notePushedBandEdges (TorvelAudioProcessor& processor)
+{
+    const char* const ids[] = { ParamIDs::xlow, ParamIDs::midFrom, ParamIDs::midTo, ParamIDs::xhigh, ParamIDs::hiTo };
+    CrossoverFrequencies given {};
+    for (size_t i = 0; i < given.size(); ++i)
+        given[i] = processor.parameters.getRawParameterValue (ids[i])->load();
+
+    constexpr double editorUpperLimit = 20000.0;
+    const auto used = sanitiseCrossovers (given, editorUpperLimit);
+    const auto hertz = [] (double f) { return juce::String (f, std::abs (f - std::round (f)) < 0.05 ? 0 : 1) + " Hz"; };
+
+    juce::StringArray changes;
+    for (size_t i = 0; i < given.size(); ++i)
+        if (std::abs (used[i] - given[i]) > 1.0e-4 * given[i])
+            changes.add (juce::String (ids[i]) + " " + hertz (given[i]) + " -> " + hertz (used[i]));
+    if (! changes.isEmpty())
+        std::cerr << "torvel-render: note: band edges out of order were pushed into order (the mid band spans at "
+                     "least an octave, the high band a third of an octave): "
+                  << changes.joinIntoString (", ") << "\n";
+}
+
+// The output's true peak, measured as the window's TP readout measures it.
+class TruePeakReading
+{
+public:
+    TruePeakReading (double sampleRate, int numChannels, int blockSize)
+        : meters ((size_t) numChannels)
+        , maximumBlock (blockSize)
+    {
+        for (auto& m : meters)
+            m.prepare (sampleRate, blockSize);
+    }
+
+    void add (const juce::AudioBuffer<float>& block, int start, int n)
+    {
+        for (size_t ch = 0; ch < meters.size(); ++ch)
+            peak = std::max (peak, meters[ch].process (block.getReadPointer ((int) ch, start), n));
+    }
+
+    // The peak, once the meters' filters have been emptied by silence.
+    float finish()
+    {
+        const std::vector<float> silence ((size_t) maximumBlock, 0.0f);
+        for (auto& m : meters)
+            for (int flushed = 0; flushed < flushLength; flushed += maximumBlock)
+                peak = std::max (peak, m.process (silence.data(), maximumBlock));
+        return peak;
+    }
+
+private:
+    static constexpr int flushLength = 2048; // more than the meter's longest filter and gathering
+
+    std::vector<TruePeakMeter> meters;
+    int maximumBlock;
+    float peak = 0.0f;
+};
+
 // One line on standard error that rewrites itself: percent, elapsed time and speed. It shows
 // only on a terminal, and only once a render has taken long enough to be worth watching.
 class ProgressLine
@@ -280,6 +369,8 @@ int render (const RenderOptions& options)
         for (const auto& [id, value] : demoSettings())
             setParameter (processor, id, value);
     applySteps (processor, options.steps);
+    if (! options.quiet)
+        notePushedBandEdges (processor);
 
     processor.setRateAndBufferSizeDetails (source.sampleRate, options.blockSize);
     processor.prepareToPlay (source.sampleRate, options.blockSize);
@@ -307,6 +398,7 @@ int render (const RenderOptions& options)
     juce::int64 readPosition = 0, written = 0;
     juce::int64 toSkip = options.compensate ? latency : 0;
     float inputPeak = 0.0f, outputPeak = 0.0f;
+    TruePeakReading truePeak (source.sampleRate, source.numChannels, options.blockSize);
     std::chrono::duration<double> processingTime { 0.0 };
     ProgressLine progress (! options.quiet && torvelIsTerminal (2), (double) source.length / source.sampleRate);
 
@@ -330,6 +422,7 @@ int render (const RenderOptions& options)
         if (count > 0)
         {
             outputPeak = std::max (outputPeak, block.getMagnitude (skip, count));
+            truePeak.add (block, skip, count);
             if (! writer->writeFromAudioSampleBuffer (block, skip, count))
                 throw RenderFailure { "writing OUTPUT failed (disk full?)", exitFailure };
             written += count;
@@ -352,8 +445,55 @@ int render (const RenderOptions& options)
               << output.getFullPathName() << ": " << juce::String (seconds, 2) << " s, "
               << juce::String (source.sampleRate, 0) << " Hz, " << source.numChannels << " ch | latency " << latency
               << " samples" << (options.compensate ? " (compensated)" : "") << " | input peak " << decibels (inputPeak)
-              << " | output peak " << decibels (outputPeak) << " | " << juce::String (realTimeFactor, 1)
+              << " | output peak " << decibels (outputPeak) << " (true peak "
+              << decibels (truePeak.finish()).replace ("dBFS", "dBTP") << ") | " << juce::String (realTimeFactor, 1)
               << "x real time\n";
+    return 0;
+}
+// --benchmark: the processor's real-time factor on the material held in memory, with the
+// settings given on the command line (Init plus --preset, --set and --quality; the demo's own
+// setting is not applied), and what it was measured on.
+int benchmark (const RenderOptions& options)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::AudioBuffer<float> demo;
+    const auto source = openSource (options, formats, reader, demo);
+
+    constexpr double longestMaterialSeconds = 60.0; // looped, so more only costs memory
+    const auto length = (int) std::min<juce::int64> (source.length, (juce::int64) (longestMaterialSeconds * source.sampleRate));
+    if (length < 1)
+        throw RenderFailure { "INPUT holds no audio to time the processor on" };
+    juce::AudioBuffer<float> material (source.numChannels, length);
+    source.read (material, 0, length);
+
+    TorvelAudioProcessor processor;
+    const auto layout = source.numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    processor.setBusesLayout ({ { layout }, { layout } });
+    applySteps (processor, options.steps);
+    if (! options.quiet)
+        notePushedBandEdges (processor);
+    processor.setRateAndBufferSizeDetails (source.sampleRate, options.blockSize);
+    processor.prepareToPlay (source.sampleRate, options.blockSize);
+
+    const auto result = measureRealTimeFactor (processor, material, source.sampleRate, options.blockSize);
+    const auto quality = qualityLabels()[(int) processor.parameters.getRawParameterValue (ParamIDs::calidad)->load()];
+
+    std::cout << "torvel-render " << Identity::versionString << " --benchmark: the processor alone, "
+              << juce::String (source.sampleRate, 0) << " Hz, " << source.numChannels << " ch, block "
+              << options.blockSize << ", quality " << quality << " (latency " << processor.getLatencySamples()
+              << " samples)\n"
+              << "material: "
+              << (options.inputPath.isEmpty() ? juce::String ("built-in demo") : options.inputPath) << ", "
+              << juce::String ((double) length / source.sampleRate, 1) << " s, looped; settings: "
+              << (options.steps.empty() ? "default" : "as given") << "\n"
+              << "real-time factor " << juce::String (result.realTimeFactor, 1) << " ("
+              << juce::String (100.0 / result.realTimeFactor, 2) << " % of one core); median of " << result.rounds
+              << " rounds of " << juce::String (result.secondsPerRound, 1) << " s, "
+              << juce::String (result.slowest, 1) << " to " << juce::String (result.fastest, 1) << "\n"
+              << "processor: " << processorModel() << "; kernels: " << kernelInstructionSet() << "\n"
+              << "date: " << juce::Time::getCurrentTime().formatted ("%Y-%m-%d") << "\n";
     return 0;
 }
 } // namespace
@@ -379,6 +519,11 @@ int main (int argc, char* argv[])
         std::cout << usageText();
         return 0;
     }
+    if (options.showVersion)
+    {
+        std::cout << "torvel-render " << Identity::versionString << "\n";
+        return 0;
+    }
     if (options.listParameters)
     {
         listParameters();
@@ -392,7 +537,7 @@ int main (int argc, char* argv[])
 
     try
     {
-        return render (options);
+        return options.benchmark ? benchmark (options) : render (options);
     }
     catch (const RenderFailure& failure)
     {
