@@ -880,9 +880,20 @@ private:
         m.addSeparator();
         m.addItem (4, TRANS("Reset to default state"));
 
+        showOptionsMenu (m, optionsButton);
+    }
+
+protected:
+    /** Shows the Options menu, whose result goes to handleMenuResult(); a window that shows it
+        otherwise (in a look of its own) overrides this.
+    */
+    virtual void showOptionsMenu (PopupMenu& m, Button&)
+    {
         m.showMenuAsync (PopupMenu::Options(),
                          ModalCallbackFunction::forComponent (menuCallback, this));
     }
+
+private:
 
     //==============================================================================
     class MainContentComponent  : public Component,

@@ -28,24 +28,11 @@ juce::TextButton* StandaloneWindow::getOptionsButton()
     return nullptr;
 }
 
-void StandaloneWindow::showOptionsMenu()
+void StandaloneWindow::showOptionsMenu (juce::PopupMenu& menu, juce::Button& button)
 {
-    auto* button = getOptionsButton();
-    if (button == nullptr)
-        return;
-
-    // The framework's menu, item for item.
-    juce::PopupMenu menu;
-    menu.addItem (1, TRANS ("Audio/MIDI Settings..."));
-    menu.addSeparator();
-    menu.addItem (2, TRANS ("Save current state..."));
-    menu.addItem (3, TRANS ("Load a saved state..."));
-    menu.addSeparator();
-    menu.addItem (4, TRANS ("Reset to default state"));
-
     menuLook.refreshColours();
     WindowMenus::show (
-        menu, *button,
+        menu, button,
         [safe = juce::Component::SafePointer<StandaloneWindow> (this)] (int result)
         {
             if (safe != nullptr && result != 0)

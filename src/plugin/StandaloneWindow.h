@@ -21,11 +21,9 @@ public:
     ~StandaloneWindow() override;
 
     juce::TextButton* getOptionsButton();
-    // What a click on Options does.
-    void showOptionsMenu();
 
 private:
-    void buttonClicked (juce::Button*) override { showOptionsMenu(); }
+    void showOptionsMenu (juce::PopupMenu& menu, juce::Button& button) override;
     void frameworkTextsChanged() override { refreshTexts(); }
 
     juce::SharedResourcePointer<FrameworkLook> frameworkLook; // for the settings and file dialogs
