@@ -42,8 +42,7 @@ float HintedMenuItem::Tips::menuScale() const
 {
     auto* item = hintedItem.getComponent();
     auto* menu = item != nullptr ? item->getTopLevelComponent() : nullptr;
-    return menu != nullptr ? menu->getDesktopScaleFactor() / juce::Desktop::getInstance().getGlobalScaleFactor()
-                           : 1.0f;
+    return menu != nullptr ? menu->getDesktopScaleFactor() / juce::Desktop::getInstance().getGlobalScaleFactor() : 1.0f;
 }
 
 float HintedMenuItem::Tips::getDesktopScaleFactor() const
@@ -102,8 +101,9 @@ juce::Rectangle<int> HintedMenuItem::Tips::Look::getTooltipBounds (const juce::S
     // Placed on the screen (where every window's bounds compare), then given in the hint
     // window's own units, which its scale stretches.
     const float scale = tips.menuScale();
-    const auto onScreen = placement (
-        { juce::roundToInt ((float) atPointer.getWidth() * scale), juce::roundToInt ((float) atPointer.getHeight() * scale) },
-        item->getScreenBounds(), item->getTopLevelComponent()->getScreenBounds(), openMenuAreas(), parentArea);
+    const auto onScreen = placement ({ juce::roundToInt ((float) atPointer.getWidth() * scale),
+                                       juce::roundToInt ((float) atPointer.getHeight() * scale) },
+                                     item->getScreenBounds(), item->getTopLevelComponent()->getScreenBounds(),
+                                     openMenuAreas(), parentArea);
     return (onScreen.toFloat() / scale).toNearestInt();
 }

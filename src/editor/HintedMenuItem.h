@@ -50,7 +50,10 @@ public:
     private:
         struct Look : public TorvelLookAndFeel
         {
-            explicit Look (Tips& t) : tips (t) {}
+            explicit Look (Tips& t)
+                : tips (t)
+            {
+            }
             juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPosition,
                                                    juce::Rectangle<int> parentArea) override;
             Tips& tips;

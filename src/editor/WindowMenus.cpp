@@ -62,9 +62,9 @@ void dismissWithin (juce::Component& window)
     // A submenu's window takes its look from its parent menu's window.
     auto& desktop = juce::Desktop::getInstance();
     for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* c = desktop.getComponent (i); c != nullptr && isMenuWindow (*c)
-                                                && std::find (looks.begin(), looks.end(), &c->getLookAndFeel())
-                                                       != looks.end())
+        if (auto* c = desktop.getComponent (i);
+            c != nullptr && isMenuWindow (*c)
+            && std::find (looks.begin(), looks.end(), &c->getLookAndFeel()) != looks.end())
             c->setLookAndFeel (nullptr);
 }
 } // namespace WindowMenus

@@ -75,9 +75,18 @@ public:
         properties.setStorageParameters (options);
     }
 
-    const juce::String getApplicationName() override { return Identity::pluginName; }
-    const juce::String getApplicationVersion() override { return Identity::versionString; }
-    bool moreThanOneInstanceAllowed() override { return true; }
+    const juce::String getApplicationName() override
+    {
+        return Identity::pluginName;
+    }
+    const juce::String getApplicationVersion() override
+    {
+        return Identity::versionString;
+    }
+    bool moreThanOneInstanceAllowed() override
+    {
+        return true;
+    }
     void anotherInstanceStarted (const juce::String&) override {}
 
     void initialise (const juce::String&) override

@@ -5,9 +5,9 @@
 
 StandaloneWindow::StandaloneWindow (juce::PropertySet* settings)
     : juce::StandaloneFilterWindow (
-          Identity::pluginName,
-          juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId), settings,
-          false)
+        Identity::pluginName,
+        juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId), settings,
+        false)
 {
     FrameworkTexts::addListener (*this);
     refreshTexts(); // the window's content may have just switched them

@@ -129,8 +129,8 @@ TEST_P (Legibility, EveryButtonUnderThePointerAndPressed)
     {
         for (auto* child : c.getChildren())
         {
-            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->isEnabled()
-                                                                       && button->getButtonText().isNotEmpty())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child);
+                button != nullptr && button->isEnabled() && button->getButtonText().isNotEmpty())
                 buttons.push_back (button);
             collect (*child);
         }
@@ -146,7 +146,10 @@ TEST_P (Legibility, EveryButtonUnderThePointerAndPressed)
                                                        look.drawButtonBackground (g, *button, {}, highlighted, down);
                                                        look.drawButtonText (g, *button, highlighted, down);
                                                    }),
-                            button->getButtonText() + (down ? " pressed" : highlighted ? " under the pointer" : ""));
+                            button->getButtonText()
+                                + (down          ? " pressed"
+                                   : highlighted ? " under the pointer"
+                                                 : ""));
 }
 
 TEST_P (Legibility, MenusWithAnItemHighlighted)
@@ -178,10 +181,11 @@ TEST_P (Legibility, HintsAboutPanelThemeEditorAndReaperView)
 
     ReaperEmbed view (Identity::pluginName, processor);
     for (const auto size : { juce::Point<int> (240, 64), { 120, 30 }, { 110, 160 } })
-        expectReadable (GlyphRecorder::record (size.x, size.y,
-                                               [&] (juce::Graphics& g)
-                                               { view.paintVista (g, juce::Rectangle<float> ((float) size.x, (float) size.y)); }),
-                        "REAPER's view at " + size.toString());
+        expectReadable (
+            GlyphRecorder::record (size.x, size.y,
+                                   [&] (juce::Graphics& g)
+                                   { view.paintVista (g, juce::Rectangle<float> ((float) size.x, (float) size.y)); }),
+            "REAPER's view at " + size.toString());
 }
 
 INSTANTIATE_TEST_SUITE_P (FactoryThemes, Legibility, ::testing::ValuesIn (themeCases),

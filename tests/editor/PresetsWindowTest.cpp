@@ -345,9 +345,8 @@ TEST_F (PresetsWindow, ReplacingAPresetAsksFirstOnce)
         runPendingMessages (10);
         auto* question = PeerInput::onlyWindowOf<juce::AlertWindow>();
         ASSERT_NE (question, nullptr) << "a question";
-        EXPECT_LE (question->getScreenBounds().getCentre().getDistanceFrom (
-                       driver->window().getScreenBounds().getCentre()),
-                   1)
+        EXPECT_LE (
+            question->getScreenBounds().getCentre().getDistanceFrom (driver->window().getScreenBounds().getCentre()), 1)
             << "over the middle of the window";
         EXPECT_EQ (question->getName(), juce::String (c.title));
         EXPECT_TRUE (question->getDescription().contains ("Drums"));
@@ -406,9 +405,13 @@ TEST_F (PresetsWindow, TheFileChooserSpeaksTheWindowsLanguageAndAsksOnce)
         juce::StringArray shown, notShown;
     };
     const Case cases[] = {
-        { false, "Guardar preset...", { "Guardar preset", "Guardar", "Cancelar", "Nueva carpeta", "archivo:" },
+        { false,
+          "Guardar preset...",
+          { "Guardar preset", "Guardar", "Cancelar", "Nueva carpeta", "archivo:" },
           { "Save", "Cancel", "New Folder", "file:" } },
-        { true, "Save preset...", { "Save preset", "Save", "Cancel", "New Folder", "file:" },
+        { true,
+          "Save preset...",
+          { "Save preset", "Save", "Cancel", "New Folder", "file:" },
           { "Guardar", "Cancelar", "Nueva carpeta", "archivo:" } },
         { false, "Guardar preset...", { "Guardar preset", "Guardar", "Cancelar", "Nueva carpeta", "archivo:" }, {} },
     };
@@ -752,15 +755,26 @@ TEST (MenuHintPlacement, BesideTheMenusAndOnTheScreen)
         R expected;
     };
     const Case cases[] = {
-        { "a submenu right of its parent menu: right of the submenu", R (400, 120, 200, 24), R (396, 100, 208, 300),
-          { R (200, 80, 196, 400), R (396, 100, 208, 300) }, R (608, 120, 300, 44) },
+        { "a submenu right of its parent menu: right of the submenu",
+          R (400, 120, 200, 24),
+          R (396, 100, 208, 300),
+          { R (200, 80, 196, 400), R (396, 100, 208, 300) },
+          R (608, 120, 300, 44) },
         { "a submenu opened leftwards at the screen's right edge: left of it, clear of the parent",
-          R (1500, 300, 200, 24), R (1496, 280, 208, 200), { R (1704, 260, 216, 400), R (1496, 280, 208, 200) },
+          R (1500, 300, 200, 24),
+          R (1496, 280, 208, 200),
+          { R (1704, 260, 216, 400), R (1496, 280, 208, 200) },
           R (1192, 300, 300, 44) },
-        { "an item near the screen's bottom: moved up", R (400, 1060, 200, 20), R (396, 700, 208, 380),
-          { R (396, 700, 208, 380) }, R (608, 1036, 300, 44) },
-        { "no room on either side: below every menu", R (820, 120, 300, 24), R (816, 100, 308, 300),
-          { R (516, 80, 300, 400), R (816, 100, 308, 300), R (1124, 90, 800, 200) }, R (820, 484, 300, 44) },
+        { "an item near the screen's bottom: moved up",
+          R (400, 1060, 200, 20),
+          R (396, 700, 208, 380),
+          { R (396, 700, 208, 380) },
+          R (608, 1036, 300, 44) },
+        { "no room on either side: below every menu",
+          R (820, 120, 300, 24),
+          R (816, 100, 308, 300),
+          { R (516, 80, 300, 400), R (816, 100, 308, 300), R (1124, 90, 800, 200) },
+          R (820, 484, 300, 44) },
     };
     for (const auto& c : cases)
     {

@@ -65,8 +65,7 @@ TEST (StandaloneProgram, HelpAndVersionAnswerWithoutADisplay)
     // Every option of the table, as the manual page made from --help will list it.
     const auto help = runTool (program, { "--help" }).output;
     for (const auto& option : StandaloneCommandLine::options)
-        EXPECT_TRUE (help.contains (juce::String (option.names).trim() + " ")
-                     && help.contains (option.description))
+        EXPECT_TRUE (help.contains (juce::String (option.names).trim() + " ") && help.contains (option.description))
             << option.names;
     EXPECT_EQ (help, StandaloneCommandLine::helpText());
 }
@@ -107,8 +106,8 @@ TEST (StandaloneProgram, NoJackChatterWithoutAJackServer)
 
     ScopedHome home;
     juce::ChildProcess torvel;
-    ASSERT_TRUE (torvel.start (juce::StringArray { program },
-                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    ASSERT_TRUE (
+        torvel.start (juce::StringArray { program }, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     juce::Thread::sleep (4000); // the audio devices are opened while the window opens
     torvel.kill();
     const auto output = torvel.readAllProcessOutput();

@@ -14,9 +14,9 @@ TEST (TextContrast, MeasuresAsTheAccessibilityRuleDoes)
         double ratio;
     };
     const Case cases[] = {
-        { 0xffffffff, 0xff000000, 21.0 },  { 0xff000000, 0xffffffff, 21.0 }, // either order
-        { 0xff777777, 0xffffffff, 4.48 },  { 0xff767676, 0xffffffff, 4.54 }, // the usual grey pair either side of 4.5
-        { 0xffb3263f, 0xff1e1114, 2.85 },  { 0xff8d9893, 0xfff4f5f2, 2.72 }, // two band names that did not read
+        { 0xffffffff, 0xff000000, 21.0 }, { 0xff000000, 0xffffffff, 21.0 }, // either order
+        { 0xff777777, 0xffffffff, 4.48 }, { 0xff767676, 0xffffffff, 4.54 }, // the usual grey pair either side of 4.5
+        { 0xffb3263f, 0xff1e1114, 2.85 }, { 0xff8d9893, 0xfff4f5f2, 2.72 }, // two band names that did not read
         { 0xff123456, 0xff123456, 1.0 },
     };
     for (const auto& c : cases)

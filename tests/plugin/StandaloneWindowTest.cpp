@@ -2,9 +2,9 @@
 // English: the Options button and its menu, the muted-input notice, the audio and MIDI settings
 // and the state file chooser, each with the framework's own texts in the window's language.
 
+#include "plugin/StandaloneWindow.h"
 #include "core/UserSettings.h"
 #include "editor/TorvelAudioProcessorEditor.h"
-#include "plugin/StandaloneWindow.h"
 #include "support/OpenMenu.h"
 #include "support/PeerInput.h"
 #include "support/ScopedHome.h"
@@ -79,7 +79,8 @@ TEST_F (Standalone, OptionsNoticeSettingsAndFileChooserSpeakTheWindowsLanguage)
           "Opciones",
           { juce::String::fromUTF8 (u8"La entrada de audio está silenciada para evitar realimentación"),
             juce::String::fromUTF8 (u8"Ajustes…") },
-          { juce::String::fromUTF8 (u8"Ajustes de audio y MIDI…"), juce::String::fromUTF8 (u8"Guardar el estado actual…"),
+          { juce::String::fromUTF8 (u8"Ajustes de audio y MIDI…"),
+            juce::String::fromUTF8 (u8"Guardar el estado actual…"),
             juce::String::fromUTF8 (u8"Cargar un estado guardado…"), "Volver al estado inicial" },
           { "Ajustes de audio y MIDI", juce::String::fromUTF8 (u8"Realimentación:"), "Silenciar la entrada de audio" },
           { "Guardar el estado actual", "Guardar", "Cancelar", "Nueva carpeta", "archivo:" } },

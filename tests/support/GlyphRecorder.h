@@ -153,7 +153,7 @@ private:
                 ++counts[image.getPixelAt (p.x, p.y).getARGB()];
             }
         const auto commonest = std::max_element (counts.begin(), counts.end(),
-                                                  [] (const auto& a, const auto& b) { return a.second < b.second; });
+                                                 [] (const auto& a, const auto& b) { return a.second < b.second; });
 
         Glyph glyph;
         glyph.at = juce::Point<float>().transformedBy (toImage);
