@@ -233,20 +233,26 @@ TEST_F (ThemeWindow, EveryNameTheFieldTakesComesBackAtTheNextOpening)
 }
 
 // Beside the field, in the interface language: how long a name may be.
-// The line under the name shows the folder the themes really go to, as the system names it,
-// shortened from the front when it is too long for the line.
+// The line under the name shows the folder the themes really go to, as the system names it (on
+// Linux under the home folder as "~/…"), shortened from the front when it is too long for the line.
 TEST_F (ThemeWindow, TheEditorNamesTheFolderThemesAreSavedIn)
 {
     const auto wide = boldFont (10.0f);
+    const auto separator = juce::File::getSeparatorString();
+#if JUCE_WINDOWS
+    const auto folder = themesFolder().getFullPathName();
+#else
+    const auto folder = "~/" + themesFolder().getRelativePathFrom (home.path());
+#endif
+    ASSERT_TRUE (themesFolder().isAChildOf (home.path()));
     for (const bool english : { true, false })
     {
         UserSettings::setEnglish (english);
         const juce::String intro = english ? "Saved in " : "Se guarda en ";
-        const auto relative = themesFolder().getRelativePathFrom (home.path());
-        EXPECT_FALSE (relative.startsWith (".."));
-        EXPECT_EQ (ThemeEditor::savedInText (wide, 1000.0f), intro + "~/" + relative);
+        EXPECT_EQ (ThemeEditor::savedInText (wide, 1000.0f), intro + folder);
 
-        const auto shortened = intro + juce::String::fromUTF8 (u8"…/Hornaviva/Temas");
+        const auto shortened = intro + juce::String::charToString (0x2026) + separator + "Hornaviva" + separator
+                               + "Temas";
         EXPECT_EQ (ThemeEditor::savedInText (wide, wide.getStringWidthFloat (shortened)), shortened);
     }
 }
