@@ -2,6 +2,7 @@
 
 #include "core/Identity.h"
 #include "core/UserSettings.h"
+#include "editor/ReplaceQuestion.h"
 #include "editor/TorvelContent.h"
 #include "editor/ThemesMenu.h"
 
@@ -35,6 +36,7 @@ void showAboutPanel (TorvelContent& content)
     window.addButton (english ? "Themes" : "Temas", themesResult);
     window.addButton (english ? "Close" : "Cerrar", closeResult, juce::KeyPress (juce::KeyPress::escapeKey));
 
+    centreOnWindowOf (window, content);
     window.enterModalState (true,
                             juce::ModalCallbackFunction::create (
                                 [safe = juce::Component::SafePointer<TorvelContent> (&content)] (int result)

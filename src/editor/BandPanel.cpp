@@ -6,6 +6,7 @@
 #include "editor/ParameterAccess.h"
 #include "editor/SpectrumView.h"
 #include "editor/WindowMenus.h"
+#include "look/TextContrast.h"
 #include "look/ThemeState.h"
 #include "look/TorvelLookAndFeel.h"
 
@@ -206,15 +207,18 @@ void BandPanel::resized()
 void BandPanel::paint (juce::Graphics& g)
 {
     const int w = getWidth();
-    g.setColour (themeColour (Role::panel));
+    const auto panel = themeColour (Role::panel);
+    g.setColour (panel);
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
     g.setColour (bandColour (band));
     g.fillRect (0, 0, w, 2);
 
+    // The edge keeps the band's colour; its name takes a shade of it that reads on the panel.
+    g.setColour (readableOn (bandColour (band), panel));
     g.setFont (boldFont (16.0f));
     g.drawText (Vocabulary::bandNames[band].text(), 12, 8, 120, 24, juce::Justification::centredLeft, true);
 
-    g.setColour (themeColour (Role::rotulos));
+    g.setColour (readableOn (themeColour (Role::rotulos), panel));
     g.setFont (monoFont (10.0f));
     g.drawText (rangeText(), 12, 28, w - 90, 12, juce::Justification::centredLeft, false);
 }

@@ -4,6 +4,7 @@
 #include "editor/Formatting.h"
 #include "editor/Hints.h"
 #include "editor/ValueEntry.h"
+#include "look/TextContrast.h"
 #include "look/ThemeState.h"
 #include "look/TorvelLookAndFeel.h"
 
@@ -219,13 +220,14 @@ void Knob::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
 
-    g.setColour (themeColour (Role::rotulos));
+    const auto panel = themeColour (Role::panel); // every knob sits on a panel
+    g.setColour (readableOn (themeColour (Role::rotulos), panel));
     g.setFont (boldFont (10.0f));
     g.drawFittedText (label.text(), 0, 0, w, labelHeight, juce::Justification::centred, 1, 0.7f);
 
     if (! entry.isVisible())
     {
-        g.setColour (themeColour (active ? Role::texto : Role::rotulos));
+        g.setColour (readableOn (themeColour (active ? Role::texto : Role::rotulos), panel));
         g.setFont (monoFont (12.0f));
         g.drawFittedText (valueText.shown (slider.getValue()), 0, h - valueHeight, w, valueHeight,
                           juce::Justification::centred, 1, 0.75f);

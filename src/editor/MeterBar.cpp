@@ -1,6 +1,7 @@
 #include "editor/MeterBar.h"
 
 #include "editor/Formatting.h"
+#include "look/TextContrast.h"
 #include "look/ThemeState.h"
 #include "look/TorvelLookAndFeel.h"
 
@@ -26,12 +27,13 @@ void MeterBar::paint (juce::Graphics& g)
     const int labelWidth = juce::jmin (w, 30);
     const int rest = w - labelWidth;
 
-    g.setColour (themeColour (Role::rotulos));
+    const auto panel = themeColour (Role::panel); // the output panel the meters sit on
+    g.setColour (readableOn (themeColour (Role::rotulos), panel));
     g.setFont (boldFont (10.0f));
     g.drawText (label, 0, 0, labelWidth, h, juce::Justification::centredLeft);
 
     const int valueWidth = juce::jmin (rest, 40);
-    g.setColour (peakDb > 0.0f ? fixedAccent : themeColour (Role::texto));
+    g.setColour (readableOn (peakDb > 0.0f ? fixedAccent : themeColour (Role::texto), panel));
     g.setFont (monoFont (10.0f));
     g.drawText (peakDb <= -99.0f ? juce::String::charToString (0x2212) + juce::String::charToString (0x221e)
                                  : formatNumber (peakDb, 1, false),

@@ -3,6 +3,8 @@ target_sources(Torvel PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/BandPanel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CurveView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Formatting.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameworkLook.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameworkTexts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HintedMenuItem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Hints.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KeyboardRouting.cpp

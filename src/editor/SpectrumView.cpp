@@ -6,6 +6,7 @@
 #include "editor/ParameterAccess.h"
 #include "editor/ValueEntry.h"
 #include "editor/Vocabulary.h"
+#include "look/TextContrast.h"
 #include "look/ThemeState.h"
 #include "look/TorvelLookAndFeel.h"
 
@@ -358,6 +359,7 @@ std::vector<SpectrumView::EdgeLabel> SpectrumView::edgeLabels() const
 void SpectrumView::paintGrid (juce::Graphics& g) const
 {
     const float width = plotWidth(), height = plotHeight();
+    const auto gridText = readableOn (themeColour (Role::rotulos).withAlpha (0.7f), themeColour (Role::panel));
     g.setFont (monoFont (10.0f));
     for (const int f : { 50, 100, 200, 500, 1000, 2000, 5000, 10000 })
     {
@@ -367,7 +369,7 @@ void SpectrumView::paintGrid (juce::Graphics& g) const
             g.setColour (themeColour (Role::texto).withAlpha (0.06f));
             g.fillRect ((float) x, top, 1.0f, height);
         }
-        g.setColour (themeColour (Role::rotulos).withAlpha (0.7f));
+        g.setColour (gridText);
         g.drawText (f < 1000 ? juce::String (f) : juce::String (f / 1000) + "k", x - 20, (int) (top + height) + 2, 40,
                     14, juce::Justification::centred);
     }
@@ -380,18 +382,38 @@ void SpectrumView::paintGrid (juce::Graphics& g) const
             g.setColour (themeColour (Role::texto).withAlpha (level == 0 ? 0.12f : 0.05f));
             g.fillRect (left, (float) y, width, 1.0f);
         }
-        g.setColour (themeColour (Role::rotulos).withAlpha (0.7f));
+        g.setColour (gridText);
         g.drawText (formatNumber (level, 0, false), 0, y - 7, 28, 14, juce::Justification::centredRight);
     }
+}
+
+bool SpectrumView::isActive (int region) const
+{
+    bool soloed[3];
+    bool anySolo = false;
+    for (int b = 0; b < 3; ++b)
+        anySolo |= soloed[b] = parameterIsOn (processor, ParamIDs::band (b, ParamIDs::solo));
+    return ! anySolo || (region % 2 == 0 && soloed[region / 2]);
+}
+
+juce::Colour SpectrumView::regionTint (int region) const
+{
+    if (region % 2 != 0)
+        return juce::Colours::transparentBlack;
+    return bandColour (region / 2).withAlpha (isActive (region) ? 0.06f : 0.02f);
+}
+
+juce::Colour SpectrumView::backgroundAt (float x, const std::array<float, 7>& xs) const
+{
+    int region = 0;
+    while (region < 5 && x >= xs[(size_t) region + 1])
+        ++region;
+    return themeColour (Role::panel).overlaidWith (regionTint (region));
 }
 
 void SpectrumView::paintRegions (juce::Graphics& g, const std::array<float, 7>& xs) const
 {
     const float height = plotHeight();
-    bool soloed[3];
-    bool anySolo = false;
-    for (int b = 0; b < 3; ++b)
-        anySolo |= soloed[b] = parameterIsOn (processor, ParamIDs::band (b, ParamIDs::solo));
 
     // Each region draws the stretch of the spectrum that crosses it (one point beyond each side,
     // so the line runs on into the neighbours), clipped to itself: the whole path six times
@@ -433,15 +455,12 @@ void SpectrumView::paintRegions (juce::Graphics& g, const std::array<float, 7>& 
 
         const bool isBand = r % 2 == 0;
         const int band = r / 2;
-        const bool active = ! anySolo || (isBand && soloed[band]);
+        const bool active = isActive (r);
         const auto colour = isBand ? bandColour (band) : themeColour (Role::rotulos);
         const juce::Rectangle<float> area (xs[(size_t) r], top, width, height);
 
-        if (isBand)
-        {
-            g.setColour (colour.withAlpha (active ? 0.06f : 0.02f));
-            g.fillRect (area);
-        }
+        g.setColour (regionTint (r));
+        g.fillRect (area);
 
         juce::Graphics::ScopedSaveState clip (g);
         g.reduceClipRegion (area.toNearestInt());
@@ -451,6 +470,11 @@ void SpectrumView::paintRegions (juce::Graphics& g, const std::array<float, 7>& 
         const auto lineColour = colour.withAlpha (! active ? 0.3f : isBand ? 0.95f : 0.6f);
         g.setColour (lineColour);
         g.strokePath (line, stroke);
+
+        // The name reads on the region's tint in a shade of the line's colour; a region muted
+        // by another band's solo keeps its name as faint as its line.
+        const auto background = themeColour (Role::panel).overlaidWith (regionTint (r));
+        g.setColour (active ? readableOn (lineColour, background) : lineColour);
 
         // A band's name ends in "…" before the region's right edge rather than being cut by it.
         const auto font = boldFont (isBand ? 11.0f : 9.0f);
@@ -490,7 +514,8 @@ void SpectrumView::paintEdges (juce::Graphics& g, const std::array<float, 7>& xs
     {
         if (label.edge == typedLabel)
             continue;
-        g.setColour (isHighlighted (label.edge, e) ? themeColour (Role::texto) : themeColour (Role::rotulos));
+        g.setColour (readableOn (themeColour (isHighlighted (label.edge, e) ? Role::texto : Role::rotulos),
+                                 backgroundAt (label.bounds.getCentreX(), xs)));
         g.drawText (label.text, label.bounds,
                     label.rightOfLine ? juce::Justification::centredLeft : juce::Justification::centredRight, false);
     }

@@ -95,6 +95,12 @@ private:
     void paintRegions (juce::Graphics&, const std::array<float, 7>& xs) const;
     void paintEdges (juce::Graphics&, const std::array<float, 7>& xs, const CrossoverFrequencies& edges) const;
     bool isHighlighted (int edge, const CrossoverFrequencies& e) const;
+    bool isActive (int region) const;
+    // What a region's area is tinted with under the spectrum: a faint wash of its band's colour;
+    // nothing for the unprocessed regions.
+    juce::Colour regionTint (int region) const;
+    // What text at this x is drawn on: the panel with the tint of the region there.
+    juce::Colour backgroundAt (float x, const std::array<float, 7>& xs) const;
 
     TorvelAudioProcessor& processor;
     std::array<juce::RangedAudioParameter*, 5> edgeParameters {};

@@ -62,8 +62,7 @@ void SystemDialogs::chooseFileToSave (const juce::String& title, const juce::Fil
                                       const juce::String& pattern, std::function<void (const juce::File&)> done)
 {
     chooser = std::make_unique<juce::FileChooser> (title, initialFile, pattern);
-    const auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                       | juce::FileBrowserComponent::warnAboutOverwriting;
+    const auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
     chooser->launchAsync (flags, [done = std::move (done)] (const juce::FileChooser& fc) { done (fc.getResult()); });
 }
 

@@ -14,8 +14,9 @@ public:
     SystemDialogs();
     virtual ~SystemDialogs();
 
-    // Asks for a file to save into (the framework's chooser, warning before overwriting);
-    // `done` receives the chosen file, or no file when the user cancelled. The dialog object
+    // Asks for a file to save into (the framework's chooser); `done` receives the chosen file, or
+    // no file when the user cancelled. It does not ask about replacing an existing file: the
+    // window asks that itself, once, about the file it will really write. The dialog object
     // lives until the next call replaces it.
     virtual void chooseFileToSave (const juce::String& title, const juce::File& initialFile,
                                    const juce::String& pattern, std::function<void (const juce::File&)> done);

@@ -1,8 +1,10 @@
 #include "editor/ThemeEditor.h"
 
+#include "core/Identity.h"
 #include "core/UserSettings.h"
 #include "editor/ReplaceQuestion.h"
 #include "editor/TorvelContent.h"
+#include "look/TextContrast.h"
 #include "look/ThemeState.h"
 #include "look/TorvelLookAndFeel.h"
 
@@ -158,9 +160,8 @@ bool ThemeEditor::saveAs (const juce::File& file)
         return true;
     }
 
-    juce::AlertWindow::showMessageBoxAsync (
-        juce::MessageBoxIconType::WarningIcon, byLanguage ("Tema", "Theme"),
-        byLanguage ("No se pudo guardar el tema.", "The theme could not be saved."));
+    showWarning (*this, byLanguage ("Tema", "Theme"),
+                 byLanguage ("No se pudo guardar el tema.", "The theme could not be saved."));
     return false;
 }
 
@@ -231,12 +232,13 @@ void ThemeEditor::paint (juce::Graphics& g)
                             1.0f);
 
     const int bx = (int) box.getX(), by = (int) box.getY();
-    g.setColour (themeColour (Role::texto));
+    const auto panel = themeColour (Role::panel);
+    g.setColour (readableOn (themeColour (Role::texto), panel));
     g.setFont (boldFont (15.0f));
     g.drawText (byLanguage ("TEMA PROPIO", "CUSTOM THEME"), bx + 20, by + 14, 300, 20, juce::Justification::centredLeft,
                 true);
 
-    g.setColour (themeColour (Role::rotulos));
+    g.setColour (readableOn (themeColour (Role::rotulos), panel));
     g.setFont (boldFont (11.0f));
     for (int i = 0; i < numRoles; ++i)
     {
@@ -246,28 +248,46 @@ void ThemeEditor::paint (juce::Graphics& g)
     }
     g.drawText (byLanguage ("NOMBRE", "NAME"), bx + 20, by + 206, 80, 24, juce::Justification::centredLeft, true);
 
-    g.setFont (boldFont (10.0f));
-    const auto limit = juce::String (maxSavedThemeNameLength);
-    g.drawText (byLanguage ("Hasta ", "Up to ") + limit
-                    + byLanguage (" caracteres. Se guarda en Documentos/Hornaviva/Temas",
-                                  " characters. Saved in Documents/Hornaviva/Temas"),
-                bx + 100, by + 232, 320, 16, juce::Justification::centredLeft, true);
+    const auto font = boldFont (10.0f);
+    g.setFont (font);
+    g.drawText (byLanguage ("Hasta ", "Up to ") + juce::String (maxSavedThemeNameLength)
+                    + byLanguage (" caracteres.", " characters."),
+                bx + 100, by + 231, 320, 12, juce::Justification::centredLeft, true);
+    g.drawText (savedInText (font, 320.0f), bx + 100, by + 243, 320, 12, juce::Justification::centredLeft, false);
+}
+
+juce::String ThemeEditor::savedInText (const juce::Font& font, float width)
+{
+    // The folder as the user finds it: under the home folder as "~/…" where that is the custom.
+    const auto folder = themesFolder();
+    auto path = folder.getFullPathName();
+#if ! JUCE_WINDOWS
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    if (folder.isAChildOf (home))
+        path = "~/" + folder.getRelativePathFrom (home);
+#endif
+    const auto intro = byLanguage ("Se guarda en ", "Saved in ");
+
+    // A path too long for the line loses its first folders, never its last one.
+    const auto separator = juce::File::getSeparatorString();
+    juce::StringArray parts;
+    parts.addTokens (path, separator, {});
+    auto shown = path;
+    for (int dropped = 1; dropped < parts.size() && font.getStringWidthFloat (intro + shown) > width; ++dropped)
+        shown = juce::String::charToString (0x2026) + separator
+                + parts.joinIntoString (separator, dropped, parts.size() - dropped);
+    return intro + shown;
 }
 
 namespace fam
 {
-namespace
+juce::String VentanaTema::title()
 {
-juce::String windowTitle (juce::Component& content)
-{
-    if (auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (content.getTopLevelComponent()))
-        return editor->processor.getName();
-    return "Hornaviva";
+    return byLanguage ("Tema propio", "Custom theme") + juce::String::fromUTF8 (u8" – ") + Identity::pluginName;
 }
-} // namespace
 
 VentanaTema::VentanaTema (ThemeEditor& editor, juce::Component& pluginContent)
-    : juce::DocumentWindow (windowTitle (pluginContent), juce::Colours::black, juce::DocumentWindow::closeButton, true)
+    : juce::DocumentWindow (title(), juce::Colours::black, juce::DocumentWindow::closeButton, true)
 {
     setUsingNativeTitleBar (true);
     setResizable (false, false);

@@ -55,6 +55,9 @@ public:
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
     juce::TextButton& getFolderButton() noexcept { return folderButton; }
     juce::Rectangle<int> boxBounds() const;
+    // "Saved in" and the themes folder as this user's system names it, shortened from the front
+    // to fit a width in a font.
+    static juce::String savedInText (const juce::Font& font, float width);
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -88,6 +91,9 @@ public:
     ~VentanaTema() override;
 
     std::function<void()> onCloseButton;
+
+    // "Custom theme – Torvel", in the interface language.
+    static juce::String title();
 
     void closeButtonPressed() override;
 

@@ -4,12 +4,14 @@
 #include "core/Presets.h"
 #include "core/UserSettings.h"
 #include "editor/Formatting.h"
+#include "editor/FrameworkTexts.h"
 #include "editor/ParameterAccess.h"
 #include "editor/ReplaceQuestion.h"
 #include "editor/ValueEntry.h"
 #include "editor/WindowMenus.h"
 #include "editor/AboutPanel.h"
 #include "look/Emblem.h"
+#include "look/TextContrast.h"
 #include "editor/ThemeEditor.h"
 #include "look/ThemeState.h"
 #include "editor/ThemesMenu.h"
@@ -190,6 +192,7 @@ void TorvelContent::refreshTheme()
     appliedThemeGeneration = themeGeneration();
     appliedLanguage = UserSettings::isEnglish() ? 1 : 0;
     languageButton.setButtonText (UserSettings::isEnglish() ? "EN" : "ES");
+    FrameworkTexts::follow (UserSettings::isEnglish());
     // The emblem's cut-outs show the background: a new background needs a new emblem.
     if (emblem == nullptr || emblemBackground != themeColour (Role::fondo))
     {
@@ -291,23 +294,25 @@ void TorvelContent::paint (juce::Graphics& g)
     if (emblem != nullptr)
         emblem->drawWithin (g, { 14.0f, 10.0f, 30.0f, 30.0f }, juce::RectanglePlacement::centred, 1.0f);
 
-    g.setColour (themeColour (Role::texto));
+    const auto background = themeColour (Role::fondo), panel = themeColour (Role::panel);
+    g.setColour (readableOn (themeColour (Role::texto), background));
     g.setFont (boldFont (26.0f));
     g.drawText (Vocabulary::title.text(), 52, 8, 140, 34, juce::Justification::centredLeft, true);
 
-    g.setColour (themeColour (Role::rotulos));
+    g.setColour (readableOn (themeColour (Role::rotulos), background));
     g.setFont (boldFont (11.0f));
     g.drawText (Vocabulary::subtitle.text(), 170, 8, 260, 34, juce::Justification::centredLeft, true);
     g.drawText (Vocabulary::qualityCaption.text(), 430, 14, 58, 22, juce::Justification::centredRight, true);
 
-    g.setColour (themeColour (Role::panel));
+    g.setColour (panel);
     g.fillRoundedRectangle (outputPanelArea.toFloat(), 3.0f);
     g.setColour (themeColour (Role::texto));
     g.fillRect (outputPanelArea.withHeight (2));
+    g.setColour (readableOn (themeColour (Role::texto), panel));
     g.setFont (boldFont (16.0f));
     g.drawText (Vocabulary::outputHeading.text(), 758, 326, 240, 24, juce::Justification::centredLeft, true);
 
-    g.setColour (truePeak.value() > 0.0f ? fixedAccent : themeColour (Role::rotulos));
+    g.setColour (readableOn (truePeak.value() > 0.0f ? fixedAccent : themeColour (Role::rotulos), panel));
     g.setFont (monoFont (10.0f));
     g.drawText (statusText(), statusLineArea, juce::Justification::centredLeft, true);
 }
@@ -376,7 +381,7 @@ void TorvelContent::showPresetsMenu()
 {
     auto menu = std::make_shared<PresetMenu> (UserSettings::isEnglish(), Presets::getPresetsFolder());
     const auto hintedItem = [] (const PresetMenu::Entry& e) { return new HintedMenuItem (e.text, e.hint); };
-    menuTips = std::make_unique<HintedMenuItem::Tips> (lookAndFeel);
+    menuTips = std::make_unique<HintedMenuItem::Tips>();
     WindowMenus::show (menu->toPopupMenu (hintedItem), presetsButton,
                        [safe = juce::Component::SafePointer<TorvelContent> (this), menu,
                         tips = menuTips.get()] (int result)
@@ -430,9 +435,9 @@ void TorvelContent::savePresetAs (const juce::File& chosen)
         refreshHeader();
     };
 
-    // The dialog warned about the name the user chose; a file the new extension runs into has not
-    // been asked about yet.
-    if (file != chosen && file.existsAsFile())
+    // One question, in the window's language, about the file that will really be written (the
+    // extension may have changed the name chosen).
+    if (file.existsAsFile())
         askToReplace (*this, UserSettings::isEnglish() ? "Save preset" : "Guardar preset", { "preset", "preset" },
                       Presets::presetNameOf (file), save);
     else
@@ -461,7 +466,8 @@ void TorvelContent::showFolderPath (const juce::File& folder)
     window.addTextEditor ("path", folder.getFullPathName());
     if (auto* path = window.getTextEditor ("path"))
         path->setReadOnly (true); // to select and copy
-    window.addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window.addButton (english ? "OK" : "Aceptar", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    centreOnWindowOf (window, *this);
     window.enterModalState (true,
                             juce::ModalCallbackFunction::create (
                                 [safe = juce::Component::SafePointer<TorvelContent> (this)] (int)

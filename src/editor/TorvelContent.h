@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/BandPanel.h"
+#include "editor/FrameworkLook.h"
 #include "editor/HintedMenuItem.h"
 #include "editor/Hints.h"
 #include "editor/KeyboardRouting.h"
@@ -69,6 +70,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
 
     TorvelAudioProcessor& processor;
+    juce::SharedResourcePointer<FrameworkLook> frameworkLook; // for the framework's own dialogs
     TorvelLookAndFeel lookAndFeel;
     LangTooltipWindow tooltipWindow { this, 600 };
     std::unique_ptr<juce::Drawable> emblem;

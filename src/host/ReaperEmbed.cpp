@@ -3,6 +3,7 @@
 #include "core/TorvelAudioProcessor.h"
 #include "core/UserSettings.h"
 #include "host/BandActivity.h"
+#include "look/TextContrast.h"
 #include "look/ThemeState.h"
 #include "look/TorvelLookAndFeel.h"
 
@@ -185,7 +186,7 @@ void ReaperEmbed::paintVista (juce::Graphics& g, juce::Rectangle<float> bounds)
 
     if (! layout.label.isEmpty())
     {
-        g.setColour (themeColour (Role::rotulos));
+        g.setColour (readableOn (themeColour (Role::rotulos), background));
         g.setFont (boldFont ((compactText ? 8.5f : 9.5f) * layout.scale));
         const char* text = english ? "MIX" : (layout.smallText ? "MEZ" : "MEZCLA");
         g.drawFittedText (text, layout.label.toNearestInt(),
@@ -198,7 +199,7 @@ void ReaperEmbed::paintVista (juce::Graphics& g, juce::Rectangle<float> bounds)
 
     if (! layout.value.isEmpty())
     {
-        g.setColour (themeColour (Role::texto));
+        g.setColour (readableOn (themeColour (Role::texto), background));
         g.setFont (monoFont ((compactText ? 10.0f : 12.5f) * layout.scale));
         const auto justification = layout.centredValue      ? juce::Justification::centred
                                    : layout.label.isEmpty() ? juce::Justification::centredLeft
@@ -236,7 +237,7 @@ void ReaperEmbed::paintBars (juce::Graphics& g, const VistaLayout& layout)
         const auto labelArea = layout.bandLabels[(size_t) b];
         if (! labelArea.isEmpty())
         {
-            g.setColour (themeColour (Role::rotulos));
+            g.setColour (readableOn (themeColour (Role::rotulos), themeColour (Role::fondo)));
             g.setFont (boldFont (8.0f * layout.scale));
             g.drawFittedText (bandName (b, english, layout.smallBandLabels), labelArea.toNearestInt(),
                               juce::Justification::centred, 1, minimumTextScale);

@@ -1,6 +1,7 @@
 target_sources(Torvel PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Emblem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ThemeFiles.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextContrast.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ThemeState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TorvelLookAndFeel.cpp)
 

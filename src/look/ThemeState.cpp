@@ -27,7 +27,7 @@ const FamilyTheme families[numFamilyThemes] = {
       "Fuchsia",
       { 0xff120b12, 0xff1c121c, 0xff2a1c2a, 0xffe04ad6, 0xfff6eef6, 0xffd4c6d4, 0xff8a7a8a, 0xff8f8394 } },
     { "ambar",
-      "Ambar",
+      u8"Ámbar",
       "Amber",
       { 0xff100e0c, 0xff1a1714, 0xff25201b, 0xffe8a23a, 0xfff2efe8, 0xffcfc7bb, 0xff8a847b, 0xff8f8a83 } },
     { "claro",

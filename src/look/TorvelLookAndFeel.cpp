@@ -1,6 +1,9 @@
 #include "look/TorvelLookAndFeel.h"
 
+#include "look/TextContrast.h"
 #include "look/ThemeState.h"
+
+#include <optional>
 
 juce::Font boldFont (float height)
 {
@@ -22,27 +25,36 @@ TorvelLookAndFeel::TorvelLookAndFeel() = default;
 
 void TorvelLookAndFeel::refreshColours()
 {
-    const std::pair<int, Role> ids[] = {
-        { juce::TextButton::textColourOffId, Role::rotulos },
-        { juce::PopupMenu::backgroundColourId, Role::placa },
-        { juce::PopupMenu::textColourId, Role::texto },
-        { juce::PopupMenu::highlightedBackgroundColourId, Role::acento },
-        { juce::PopupMenu::highlightedTextColourId, Role::fondo },
-        { juce::TextEditor::backgroundColourId, Role::placa },
-        { juce::TextEditor::textColourId, Role::texto },
-        { juce::TextEditor::outlineColourId, Role::placa },
-        { juce::TextEditor::focusedOutlineColourId, Role::acento },
-        // A typing box opens with its text selected: selected text as the menus highlight theirs,
-        // readable in every theme (the framework's own pair is pale on pale in light themes).
-        { juce::TextEditor::highlightColourId, Role::acento },
-        { juce::TextEditor::highlightedTextColourId, Role::fondo },
-        { juce::CaretComponent::caretColourId, Role::texto },
-        { juce::AlertWindow::backgroundColourId, Role::panel },
-        { juce::AlertWindow::textColourId, Role::texto },
-        { juce::AlertWindow::outlineColourId, Role::placa },
+    // Each colour and, for texts, the role it is drawn on: a text takes a shade of its role's
+    // colour that reads there.
+    struct Setting
+    {
+        int id;
+        Role role;
+        std::optional<Role> drawnOn;
     };
-    for (const auto& [id, role] : ids)
-        setColour (id, themeColour (role));
+    const Setting settings[] = {
+        { juce::TextButton::textColourOffId, Role::rotulos, {} }, // read against the button's fill when drawn
+        { juce::PopupMenu::backgroundColourId, Role::placa, {} },
+        { juce::PopupMenu::textColourId, Role::texto, Role::placa },
+        { juce::PopupMenu::headerTextColourId, Role::rotulos, Role::placa },
+        { juce::PopupMenu::highlightedBackgroundColourId, Role::acento, {} },
+        { juce::PopupMenu::highlightedTextColourId, Role::fondo, Role::acento },
+        { juce::TextEditor::backgroundColourId, Role::placa, {} },
+        { juce::TextEditor::textColourId, Role::texto, Role::placa },
+        { juce::TextEditor::outlineColourId, Role::placa, {} },
+        { juce::TextEditor::focusedOutlineColourId, Role::acento, {} },
+        // A typing box opens with its text selected: selected text as the menus highlight theirs
+        // (the framework's own pair is pale on pale in light themes).
+        { juce::TextEditor::highlightColourId, Role::acento, {} },
+        { juce::TextEditor::highlightedTextColourId, Role::fondo, Role::acento },
+        { juce::CaretComponent::caretColourId, Role::texto, {} },
+        { juce::AlertWindow::backgroundColourId, Role::panel, {} },
+        { juce::AlertWindow::textColourId, Role::texto, Role::panel },
+        { juce::AlertWindow::outlineColourId, Role::placa, {} },
+    };
+    for (const auto& [id, role, drawnOn] : settings)
+        setColour (id, drawnOn ? readableOn (themeColour (role), themeColour (*drawnOn)) : themeColour (role));
 }
 
 juce::Colour TorvelLookAndFeel::accentOf (const juce::Button& button)
@@ -52,19 +64,25 @@ juce::Colour TorvelLookAndFeel::accentOf (const juce::Button& button)
         (juce::uint32) button.getProperties().getWithDefault (accentProperty, fallback).toString().getHexValue64());
 }
 
+juce::Colour TorvelLookAndFeel::buttonFill (const juce::Button& button, bool isHighlighted, bool isDown)
+{
+    auto fill = themeColour (Role::placa);
+    if (button.getToggleState())
+        fill = fill.interpolatedWith (accentOf (button), 0.2f);
+    if (isDown)
+        fill = liftTowardsWhite (fill, 0.89285713);
+    else if (isHighlighted)
+        fill = liftTowardsWhite (fill, 0.9433963);
+    return fill;
+}
+
 void TorvelLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                               bool isHighlighted, bool isDown)
 {
     const auto w = (float) button.getWidth(), h = (float) button.getHeight();
     const auto accent = accentOf (button);
 
-    auto base = themeColour (Role::placa);
-    if (button.getToggleState())
-        base = base.interpolatedWith (accent, 0.2f);
-    if (isDown)
-        base = liftTowardsWhite (base, 0.89285713);
-    else if (isHighlighted)
-        base = liftTowardsWhite (base, 0.9433963);
+    auto base = buttonFill (button, isHighlighted, isDown);
     if (! button.isEnabled())
         base = base.withAlpha ((juce::uint8) (base.getAlpha() / 2));
 
@@ -89,12 +107,15 @@ juce::Font TorvelLookAndFeel::getTextButtonFont (juce::TextButton& button, int)
     return boldFont (singleSymbol ? 16.0f : 11.0f);
 }
 
-void TorvelLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool isHighlighted, bool)
+void TorvelLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool isHighlighted, bool isDown)
 {
     const auto font = getTextButtonFont (button, button.getHeight());
     auto colour = button.getToggleState() || isHighlighted ? themeColour (Role::texto)
                                                            : button.findColour (juce::TextButton::textColourOffId);
-    if (! button.isEnabled())
+    // A disabled button is drawn faded as a whole on purpose.
+    if (button.isEnabled())
+        colour = readableOn (colour, buttonFill (button, isHighlighted, isDown));
+    else
         colour = colour.withAlpha ((juce::uint8) (colour.getAlpha() / 2));
 
     g.setFont (font);
@@ -116,6 +137,22 @@ juce::Font TorvelLookAndFeel::getPopupMenuFont()
     return boldFont (13.0f);
 }
 
+void TorvelLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                           bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                           const juce::String& text, const juce::String& shortcutKeyText,
+                                           const juce::Drawable* icon, const juce::Colour* textColour)
+{
+    if (isActive || isSeparator)
+    {
+        LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu, text,
+                                           shortcutKeyText, icon, textColour);
+        return;
+    }
+    const auto muted = findColour (juce::PopupMenu::headerTextColourId);
+    LookAndFeel_V4::drawPopupMenuItem (g, area, false, true, false, isTicked, hasSubMenu, text, shortcutKeyText, icon,
+                                       &muted);
+}
+
 juce::Font TorvelLookAndFeel::tooltipFont()
 {
     return juce::Font (13.0f);
@@ -134,7 +171,7 @@ juce::Rectangle<int> TorvelLookAndFeel::getTooltipBounds (const juce::String& ti
 void TorvelLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
     g.fillAll (themeColour (Role::placa));
-    g.setColour (themeColour (Role::texto));
+    g.setColour (readableOn (themeColour (Role::texto), themeColour (Role::placa)));
     g.setFont (tooltipFont());
     g.drawFittedText (text, 8, 4, juce::jmax (0, width - 16), juce::jmax (0, height - 8),
                       juce::Justification::centredLeft, 4);

@@ -30,6 +30,11 @@ public:
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool isHighlighted, bool isDown) override;
 
     juce::Font getPopupMenuFont() override;
+    // An item that cannot be chosen ("(none yet)") is drawn in the labels' colour, not faded.
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
 
     void drawRotarySlider (juce::Graphics&, int, int, int, int, float, float, float, juce::Slider&) override {}
 
@@ -40,6 +45,8 @@ public:
 private:
     static juce::Font tooltipFont();
     static juce::Colour accentOf (const juce::Button& button);
+    // A button's plate: tinted towards its accent while on, lighter under the pointer and pressed.
+    static juce::Colour buttonFill (const juce::Button& button, bool isHighlighted, bool isDown);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvelLookAndFeel)
 };

@@ -133,7 +133,7 @@ TEST_F (AboutPanel, ThemesOpensTheThemesMenuAtTheTitle)
     const auto title = content().titleButton.getScreenBounds();
     EXPECT_NEAR (menu->getScreenX(), title.getX(), 2);
     EXPECT_GE (menu->getScreenY(), title.getBottom() - 2);
-    EXPECT_NE (&menu->getLookAndFeel(), &content().lookAndFeel) << "the framework's default look draws it";
+    EXPECT_EQ (&menu->getLookAndFeel(), &content().lookAndFeel) << "drawn in the window's look, in the theme";
 }
 
 TEST_F (AboutPanel, ClosingTheWindowDeletesThePanelAndNothingActsAfterwards)

@@ -9,6 +9,7 @@
 #include "editor/HintedMenuItem.h"
 #include "support/PeerInput.h"
 #include "support/RecordingDialogs.h"
+#include "support/ShownTexts.h"
 #include "support/WindowTest.h"
 
 #include <gtest/gtest.h>
@@ -313,10 +314,10 @@ TEST_F (PresetsWindow, NamesWithDotsKeepEveryWord)
     }
 }
 
-// A name whose extension the save turns into ".tvpreset" can run into an existing preset the
-// dialog did not warn about: the window asks first, in the interface language. Cancel keeps the
-// existing preset; Replace saves over it. A name the dialog itself warned about is not asked twice.
-TEST_F (PresetsWindow, ReplacingAPresetTheDialogDidNotWarnAboutAsksFirst)
+// Saving over an existing preset asks first, once, in the interface language, over the window:
+// also when the name chosen runs into it only once the save gives it the ".tvpreset" extension.
+// Cancel keeps the existing preset; Replace saves over it.
+TEST_F (PresetsWindow, ReplacingAPresetAsksFirstOnce)
 {
     struct Case
     {
@@ -344,6 +345,9 @@ TEST_F (PresetsWindow, ReplacingAPresetTheDialogDidNotWarnAboutAsksFirst)
         runPendingMessages (10);
         auto* question = PeerInput::onlyWindowOf<juce::AlertWindow>();
         ASSERT_NE (question, nullptr) << "a question";
+        EXPECT_LE (
+            question->getScreenBounds().getCentre().getDistanceFrom (driver->window().getScreenBounds().getCentre()), 1)
+            << "over the middle of the window";
         EXPECT_EQ (question->getName(), juce::String (c.title));
         EXPECT_TRUE (question->getDescription().contains ("Drums"));
         PeerInput::click (*PeerInput::buttonWithText (*question, c.cancel));
@@ -364,17 +368,98 @@ TEST_F (PresetsWindow, ReplacingAPresetTheDialogDidNotWarnAboutAsksFirst)
         EXPECT_EQ (rawValue (reader, "lo_calor"), 9.0f) << "Replace saves over it";
         EXPECT_EQ (buttonText(), juce::String ("Drums"));
 
-        // Chosen under its own name, the dialog has warned already.
+        // Chosen under its own name: the same one question.
         setValue (processor, "lo_calor", 11.0f);
         openMenu();
         choose (c.menuItem);
         dialogs->answer (existing);
+        runPendingMessages (10);
+        question = PeerInput::onlyWindowOf<juce::AlertWindow>();
+        ASSERT_NE (question, nullptr);
+        PeerInput::click (*PeerInput::buttonWithText (*question, c.replace));
         runPendingMessages (10);
         EXPECT_TRUE (PeerInput::windowsOf<juce::AlertWindow>().empty());
         ASSERT_TRUE (reader.loadPreset (existing));
         EXPECT_EQ (rawValue (reader, "lo_calor"), 11.0f);
         closeWindow();
     }
+}
+
+// The save dialog is the framework's file chooser: its own texts speak the window's language,
+// switched at run time with the language button, every label shows whole, and saving over an
+// existing preset asks one question, the window's own.
+TEST_F (PresetsWindow, TheFileChooserSpeaksTheWindowsLanguageAndAsksOnce)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialog is used on this machine";
+
+    const auto existing = writePreset ("Drums", { { "lo_calor", 3.0f } });
+    const auto storedBefore = existing.loadFileAsString();
+    UserSettings::setEnglish (false);
+    driver = std::make_unique<WindowDriver> (processor); // the real dialogs
+
+    struct Case
+    {
+        bool english;
+        const char* menuItem;
+        juce::StringArray shown, notShown;
+    };
+    const Case cases[] = {
+        { false,
+          "Guardar preset...",
+          { "Guardar preset", "Guardar", "Cancelar", "Nueva carpeta", "archivo:" },
+          { "Save", "Cancel", "New Folder", "file:" } },
+        { true,
+          "Save preset...",
+          { "Save preset", "Save", "Cancel", "New Folder", "file:" },
+          { "Guardar", "Cancelar", "Nueva carpeta", "archivo:" } },
+        { false, "Guardar preset...", { "Guardar preset", "Guardar", "Cancelar", "Nueva carpeta", "archivo:" }, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.menuItem);
+        if (UserSettings::isEnglish() != c.english)
+            driver->click (driver->centreOf (content().languageButton));
+        ASSERT_EQ (UserSettings::isEnglish(), c.english);
+
+        openMenu();
+        choose (c.menuItem);
+        auto* chooser = PeerInput::onlyWindowOf<juce::FileChooserDialogBox>();
+        ASSERT_NE (chooser, nullptr);
+        const auto texts = shownTexts (*chooser);
+        for (const auto& text : c.shown)
+            EXPECT_TRUE (texts.contains (text)) << text.quoted() << " in " << texts.joinIntoString (" | ");
+        for (const auto& text : c.notShown)
+            EXPECT_FALSE (texts.contains (text)) << text.quoted();
+        EXPECT_EQ (cutLabels (*chooser), juce::StringArray()) << "every label shows whole";
+
+        if (&c != &cases[2])
+        {
+            auto* cancel = buttonIn (*chooser, c.english ? "Cancel" : "Cancelar");
+            ASSERT_NE (cancel, nullptr);
+            PeerInput::click (*cancel);
+            EXPECT_EQ (PeerInput::onlyWindowOf<juce::FileChooserDialogBox>(), nullptr);
+            continue;
+        }
+
+        // The name of an existing preset, typed and saved: one question, in Spanish, the window's.
+        auto* nameBox = findIn<juce::TextEditor> (*chooser, [] (juce::TextEditor& e) { return e.isVisible(); });
+        ASSERT_NE (nameBox, nullptr);
+        nameBox->setText ("Drums", true);
+        auto* save = buttonIn (*chooser, "Guardar");
+        ASSERT_NE (save, nullptr);
+        PeerInput::click (*save);
+        runPendingMessages (20);
+        const auto questions = PeerInput::windowsOf<juce::AlertWindow>();
+        ASSERT_EQ (questions.size(), 1u) << "one question";
+        EXPECT_EQ (questions[0]->getName(), juce::String ("Guardar preset"));
+        EXPECT_NE (PeerInput::buttonWithText (*questions[0], "Reemplazar"), nullptr);
+        PeerInput::click (*PeerInput::buttonWithText (*questions[0], "Cancelar"));
+        runPendingMessages (10);
+        EXPECT_TRUE (PeerInput::windowsOf<juce::AlertWindow>().empty());
+        EXPECT_EQ (existing.loadFileAsString(), storedBefore);
+    }
+    closeWindow();
 }
 
 TEST_F (PresetsWindow, AReplaceAnsweredAfterTheWindowClosedSavesNothing)
@@ -597,9 +682,16 @@ TEST_F (PresetsWindow, FactoryPresetsShowEveryGroupAndPresetWithItsHintInBothLan
                 ASSERT_NE (hinted, nullptr) << item.text << " carries no hint";
                 EXPECT_EQ (hinted->getTooltip(), preset->hint (c.english));
 
-                // The hint shows while the menu is open, and not with hints switched off.
-                HintedMenuItem::Tips tips (content().lookAndFeel);
+                // The hint shows while the menu is open, beside the menus, and not with hints
+                // switched off.
+                HintedMenuItem::Tips tips;
                 EXPECT_EQ (tips.getTipFor (*hinted), preset->hint (c.english));
+                tips.displayTip (hinted->getScreenBounds().getCentre(), preset->hint (c.english));
+                ASSERT_TRUE (tips.isVisible());
+                for (const auto& menu : HintedMenuItem::Tips::openMenuAreas())
+                    EXPECT_FALSE (tips.getScreenBounds().intersects (menu))
+                        << tips.getScreenBounds().toString() << " covers a menu at " << menu.toString();
+                tips.hideTip();
                 EXPECT_EQ (tips.getTipFor (content().presetsButton), juce::String()) << "only the menu's items";
                 UserSettings::setHintsEnabled (false);
                 EXPECT_EQ (tips.getTipFor (*hinted), juce::String());
@@ -615,6 +707,83 @@ TEST_F (PresetsWindow, FactoryPresetsShowEveryGroupAndPresetWithItsHintInBothLan
         runPendingMessages (20);
         EXPECT_FALSE (folder().exists()) << "nothing is written to the user's folder";
         closeWindow();
+    }
+}
+
+// In a window made larger, the menus show at its scale, and so does a hint, still beside them.
+TEST_F (PresetsWindow, AHintShowsAtTheScaleOfItsMenu)
+{
+    openWindow();
+    driver->window().setSize (1500, 1008);
+    runPendingMessages (10);
+    openMenu();
+    const auto group = OpenMenu::items()[2]; // Init, the factory header, the first group
+    ASSERT_TRUE (OpenMenu::choose (group.text));
+    runPendingMessages (20);
+    const auto item = OpenMenu::items().front();
+    auto* hinted = dynamic_cast<HintedMenuItem*> (item.handler->getComponent().getChildComponent (0));
+    ASSERT_NE (hinted, nullptr);
+    const float menuScale = hinted->getTopLevelComponent()->getDesktopScaleFactor();
+    EXPECT_NEAR (menuScale, 1.5f, 0.01f);
+
+    HintedMenuItem::Tips tips;
+    const auto hint = tips.getTipFor (*hinted);
+    ASSERT_TRUE (hint.isNotEmpty());
+    tips.displayTip (hinted->getScreenBounds().getCentre(), hint);
+    EXPECT_FLOAT_EQ (tips.getDesktopScaleFactor(), menuScale);
+    const auto unscaled = content().lookAndFeel.getTooltipBounds (hint, {}, { 0, 0, 4000, 4000 });
+    EXPECT_NEAR ((float) tips.getScreenBounds().getHeight(), (float) unscaled.getHeight() * menuScale, 2.0f);
+    EXPECT_NEAR ((float) tips.getScreenBounds().getWidth(), (float) unscaled.getWidth() * menuScale, 2.0f);
+    for (const auto& menu : HintedMenuItem::Tips::openMenuAreas())
+        EXPECT_FALSE (tips.getScreenBounds().intersects (menu))
+            << tips.getScreenBounds().toString() << " covers a menu at " << menu.toString();
+    tips.hideTip();
+}
+
+// A menu item's hint goes beside its menu, level with the item, where it covers no open menu;
+// where neither side has room, below (or above) them all; always on the screen.
+TEST (MenuHintPlacement, BesideTheMenusAndOnTheScreen)
+{
+    using R = juce::Rectangle<int>;
+    const R screen (0, 0, 1920, 1080);
+    const juce::Point<int> tip (300, 44);
+    struct Case
+    {
+        const char* what;
+        R item, menu;
+        std::vector<R> menus; // every open menu, the item's own included
+        R expected;
+    };
+    const Case cases[] = {
+        { "a submenu right of its parent menu: right of the submenu",
+          R (400, 120, 200, 24),
+          R (396, 100, 208, 300),
+          { R (200, 80, 196, 400), R (396, 100, 208, 300) },
+          R (608, 120, 300, 44) },
+        { "a submenu opened leftwards at the screen's right edge: left of it, clear of the parent",
+          R (1500, 300, 200, 24),
+          R (1496, 280, 208, 200),
+          { R (1704, 260, 216, 400), R (1496, 280, 208, 200) },
+          R (1192, 300, 300, 44) },
+        { "an item near the screen's bottom: moved up",
+          R (400, 1060, 200, 20),
+          R (396, 700, 208, 380),
+          { R (396, 700, 208, 380) },
+          R (608, 1036, 300, 44) },
+        { "no room on either side: below every menu",
+          R (820, 120, 300, 24),
+          R (816, 100, 308, 300),
+          { R (516, 80, 300, 400), R (816, 100, 308, 300), R (1124, 90, 800, 200) },
+          R (820, 484, 300, 44) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto placed = HintedMenuItem::Tips::placement (tip, c.item, c.menu, c.menus, screen);
+        EXPECT_EQ (placed, c.expected);
+        EXPECT_TRUE (screen.contains (placed));
+        for (const auto& m : c.menus)
+            EXPECT_FALSE (placed.intersects (m));
     }
 }
 

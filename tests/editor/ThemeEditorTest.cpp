@@ -67,6 +67,13 @@ protected:
         runPendingMessages (10);
     }
 
+    // A question or warning over the middle of the window it belongs to.
+    static void expectCentredOn (juce::Component& alert, juce::Component& owner)
+    {
+        EXPECT_LE (alert.getScreenBounds().getCentre().getDistanceFrom (owner.getScreenBounds().getCentre()), 1)
+            << alert.getScreenBounds().toString() << " over " << owner.getScreenBounds().toString();
+    }
+
     // A pixel of the plug-in window's output panel, left of its knobs (from the middle of a
     // small snapshot: the renderer blurs a shape's edge at the border of a one-pixel image).
     juce::Colour pluginPanelPixel()
@@ -114,7 +121,8 @@ TEST_F (ThemeWindow, OpensBesideThePluginWindowWithTheCurrentThemesName)
             EXPECT_EQ (editor.getSwatch (i).colour, themeColour ((Role) i));
 
         ASSERT_NE (window(), nullptr);
-        EXPECT_EQ (window()->getName(), juce::String ("Torvel")) << "named after the plug-in the window belongs to";
+        EXPECT_EQ (window()->getName(),
+                   juce::String::fromUTF8 (c.english ? u8"Custom theme – Torvel" : u8"Tema propio – Torvel"));
         EXPECT_EQ (window()->getContentComponent(), &editor);
         EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 440, 300));
         EXPECT_TRUE (window()->isAlwaysOnTop());
@@ -225,6 +233,30 @@ TEST_F (ThemeWindow, EveryNameTheFieldTakesComesBackAtTheNextOpening)
 }
 
 // Beside the field, in the interface language: how long a name may be.
+// The line under the name shows the folder the themes really go to, as the system names it (on
+// Linux under the home folder as "~/…"), shortened from the front when it is too long for the line.
+TEST_F (ThemeWindow, TheEditorNamesTheFolderThemesAreSavedIn)
+{
+    const auto wide = boldFont (10.0f);
+    const auto separator = juce::File::getSeparatorString();
+#if JUCE_WINDOWS
+    const auto folder = themesFolder().getFullPathName();
+#else
+    const auto folder = "~/" + themesFolder().getRelativePathFrom (home.path());
+#endif
+    ASSERT_TRUE (themesFolder().isAChildOf (home.path()));
+    for (const bool english : { true, false })
+    {
+        UserSettings::setEnglish (english);
+        const juce::String intro = english ? "Saved in " : "Se guarda en ";
+        EXPECT_EQ (ThemeEditor::savedInText (wide, 1000.0f), intro + folder);
+
+        const auto shortened = intro + juce::String::charToString (0x2026) + separator + "Hornaviva" + separator
+                               + "Temas";
+        EXPECT_EQ (ThemeEditor::savedInText (wide, wide.getStringWidthFloat (shortened)), shortened);
+    }
+}
+
 TEST_F (ThemeWindow, TheFieldSaysHowLongANameMayBe)
 {
     for (const bool english : { true, false })
@@ -353,6 +385,7 @@ TEST_F (ThemeWindow, SavingOverAnExistingThemeAsksFirst)
         EXPECT_EQ (question->getName(), juce::String (c.title));
         EXPECT_EQ (question->getAlertType(), juce::MessageBoxIconType::QuestionIcon);
         EXPECT_TRUE (question->getDescription().contains (juce::String (c.fileName).upToLastOccurrenceOf (".", false, false)));
+        expectCentredOn (*question, *window());
 
         clickAlertButton (*question, c.cancel);
         EXPECT_NE (window(), nullptr) << "Cancel keeps the window";
@@ -416,6 +449,7 @@ TEST_F (ThemeWindow, AFailedSaveWarnsAndKeepsTheWindowOpen)
         EXPECT_EQ (alerts[0]->getName(), juce::String (english ? "Theme" : "Tema"));
         EXPECT_EQ (alerts[0]->getAlertType(), juce::MessageBoxIconType::WarningIcon);
         EXPECT_EQ (alerts[0]->getNumButtons(), 1);
+        expectCentredOn (*alerts[0], *window());
 
         EXPECT_NE (window(), nullptr) << "the window stays open";
         EXPECT_EQ (content().themeEditor.get(), &editor);

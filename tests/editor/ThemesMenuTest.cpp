@@ -65,7 +65,9 @@ TEST_F (ThemesMenuTest, ShowsTheStoredThemeTickedInTheInterfaceLanguage)
         juce::StringArray expected;
     };
     const juce::StringArray familiesEn { "Jade", "Tomelia Mastering", "Ice", "Fuchsia", "Amber", "Light" };
-    const juce::StringArray familiesEs { "Jade", "Tomelia Mastering", "Hielo", "Fucsia", "Ambar", "Claro" };
+    const juce::StringArray familiesEs {
+        "Jade", "Tomelia Mastering", "Hielo", "Fucsia", juce::String::fromUTF8 (u8"Ámbar"), "Claro"
+    };
     const auto menu = [] (const char* factory, const char* header, juce::StringArray families, juce::StringArray mine,
                           const char* create, const char* open)
     {

@@ -12,8 +12,9 @@
 #include "core/TorvelAudioProcessor.h"
 #include "core/UserSettings.h"
 #include "editor/HintedMenuItem.h"
-#include "editor/TorvelAudioProcessorEditor.h"
 #include "editor/ThemeEditor.h"
+#include "editor/ThemesMenu.h"
+#include "editor/TorvelAudioProcessorEditor.h"
 #include "host/ReaperEmbed.h"
 #include "look/ThemeState.h"
 #include "plugin/TorvelPlugin.h"
@@ -42,6 +43,7 @@ struct SnapshotOptions
     bool themeEditor = false; // also the theme editor, where its window opens beside the plug-in window
     bool presetsMenu = false;       // also the presets menu, open on the desktop
     juce::String menuGroup;         // ... with this group's submenu open
+    juce::String otherMenu;         // or another of the window's menus: types, modes or themes
     bool showHelp = false;
     std::vector<SettingStep> steps; // --preset and --set, in command-line order
     juce::String entryId;           // the knob or band edge whose typing box is open
@@ -53,13 +55,14 @@ struct SnapshotOptions
 const char* const usage =
     "usage: torvel-snapshot [--theme factory|familia:ID|FILE.hvtema] [--lang en|es] "
     "[--scale 1|2] [--preset factory:NAME|FILE.tvpreset] [--set ID=VALUE ...] [--entry ID] [--crop X,Y,W,H] "
-    "[--theme-editor] [--presets-menu [GROUP]] [--reaper WxH] OUTPUT.png\n"
+    "[--theme-editor] [--presets-menu [GROUP]] [--menu types|modes|themes] [--reaper WxH] OUTPUT.png\n"
     "  --preset         load a factory preset (either language's name) or a preset file, as the window does\n"
     "  --entry ID       open the typing box of the knob or band edge of parameter ID\n"
     "  --crop X,Y,W,H   only this part of the 1000 x 672 window (before scaling)\n"
     "  --theme-editor   show the theme editor where its window opens, beside the plug-in window\n"
     "  --presets-menu   show the presets menu open, with GROUP's submenu and its first preset's hint\n"
     "                   (needs a display large enough for the window and the menu)\n"
+    "  --menu NAME      show another menu open: the low band's curve types or stereo modes, or the themes\n"
     "  --reaper WxH     REAPER's compact view at this size (40..400 x 20..200) instead of the window\n";
 
 std::optional<juce::Rectangle<int>> parseCrop (const juce::String& text)
@@ -128,6 +131,12 @@ std::optional<SnapshotOptions> parse (const juce::StringArray& args, juce::Strin
             o.presetsMenu = true;
             if (i + 2 < args.size() && ! args[i + 1].startsWith ("--")) // a GROUP before OUTPUT.png
                 o.menuGroup = value();
+        }
+        else if (arg == "--menu")
+        {
+            o.otherMenu = value();
+            if (o.otherMenu != "types" && o.otherMenu != "modes" && o.otherMenu != "themes")
+                return error = "--menu takes types, modes or themes", std::nullopt;
         }
         else if (arg == "--preset")
         {
@@ -288,11 +297,12 @@ juce::AccessibilityHandler* menuItem (juce::Component& menu, const juce::String&
     return nullptr;
 }
 
-// The plug-in window on the desktop with its presets menu open: the menu, a group's submenu
-// with its first preset highlighted, and that preset's hint as the tooltip shows it. Everything
-// is drawn from the real components at their places on the screen.
-std::optional<juce::Image> withPresetsMenu (TorvelAudioProcessorEditor& editor, const juce::String& group,
-                                            juce::String& error)
+// The plug-in window on the desktop with one of its menus open: the presets menu (with a group's
+// submenu, its first preset highlighted and that preset's hint where the hint window shows it),
+// the low band's curve types or stereo modes, or the themes. Everything is drawn from the real
+// components at their places on the screen.
+std::optional<juce::Image> withOpenMenu (TorvelAudioProcessorEditor& editor, const juce::String& menuName,
+                                         const juce::String& group, juce::String& error)
 {
     editor.addToDesktop (0);
     editor.setTopLeftPosition (40, 40);
@@ -301,13 +311,20 @@ std::optional<juce::Image> withPresetsMenu (TorvelAudioProcessorEditor& editor, 
     runMessagesFor (100);
 
     auto& content = editor.getContent();
-    content.showPresetsMenu();
+    if (menuName == "types")
+        content.bandPanels[0]->getTypeButton().triggerClick();
+    else if (menuName == "modes")
+        content.bandPanels[0]->getModeButton().triggerClick();
+    else if (menuName == "themes")
+        showThemeMenu (content);
+    else
+        content.showPresetsMenu();
     runMessagesFor (200);
     auto menus = openMenuWindows();
     if (menus.empty())
-        return error = "the presets menu did not open", std::nullopt;
+        return error = "the " + menuName + " menu did not open", std::nullopt;
 
-    juce::String hint;
+    HintedMenuItem::Tips tips; // the window's hint window for menu items
     if (group.isNotEmpty())
     {
         // Highlighted and opened, as when the pointer has moved onto the group.
@@ -318,43 +335,35 @@ std::optional<juce::Image> withPresetsMenu (TorvelAudioProcessorEditor& editor, 
         runMessagesFor (200);
         menus = openMenuWindows();
 
-        // The submenu opens with its first item highlighted: the pointer rests there.
+        // The submenu opens with its first item highlighted: the pointer rests there, and the
+        // item's hint shows where the hint window puts it.
+        juce::Component* hintedItem = nullptr;
         for (auto* item : menus.back()->getChildren())
             for (auto* inner : item->getChildren())
-                if (auto* preset = dynamic_cast<HintedMenuItem*> (inner); preset != nullptr && hint.isEmpty())
-                    hint = preset->getTooltip();
+                if (hintedItem == nullptr && dynamic_cast<HintedMenuItem*> (inner) != nullptr)
+                    hintedItem = inner;
+        if (hintedItem != nullptr)
+            if (const auto hint = tips.getTipFor (*hintedItem); hint.isNotEmpty())
+                tips.displayTip (hintedItem->getScreenBounds().getCentre(), hint);
     }
 
+    // Each window as it shows on the screen: menus (and their hint) are drawn at the scale of the
+    // window they were opened from.
+    std::vector<juce::Component*> windows { &editor };
+    windows.insert (windows.end(), menus.begin(), menus.end());
+    if (tips.isVisible())
+        windows.push_back (&tips);
     auto area = editor.getScreenBounds();
-    for (auto* menu : menus)
-        area = area.getUnion (menu->getScreenBounds());
-
-    auto& lookAndFeel = content.lookAndFeel;
-    juce::Rectangle<int> tipBounds;
-    if (hint.isNotEmpty())
-    {
-        // Below the submenu, where it hides none of its items.
-        const auto submenu = menus.back()->getScreenBounds();
-        tipBounds = lookAndFeel.getTooltipBounds (hint, { submenu.getX(), submenu.getBottom() + 4 }, area.expanded (400));
-        area = area.getUnion (tipBounds);
-    }
+    for (auto* w : windows)
+        area = area.getUnion (w->getScreenBounds());
 
     juce::Image result (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
     juce::Graphics g (result);
-    const auto drawAt = [&] (juce::Component& c)
+    for (auto* w : windows)
     {
-        const auto at = c.getScreenPosition() - area.getPosition();
-        g.drawImageAt (c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f), at.x, at.y);
-    };
-    drawAt (editor);
-    for (auto* menu : menus)
-        drawAt (*menu);
-    if (! tipBounds.isEmpty())
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.setOrigin (tipBounds.getPosition() - area.getPosition());
-        g.reduceClipRegion (tipBounds.withZeroOrigin());
-        lookAndFeel.drawTooltip (g, hint, tipBounds.getWidth(), tipBounds.getHeight());
+        const auto scale = w->getDesktopScaleFactor() / juce::Desktop::getInstance().getGlobalScaleFactor();
+        const auto at = w->getScreenPosition() - area.getPosition();
+        g.drawImageAt (w->createComponentSnapshot (w->getLocalBounds(), true, scale), at.x, at.y);
     }
 
     juce::PopupMenu::dismissAllActiveMenus();
@@ -444,7 +453,7 @@ int main (int argc, char** argv)
     }
 
     ScratchHome home;
-    if (options->presetsMenu)
+    if (options->presetsMenu || options->otherMenu.isNotEmpty())
         prepareVirtualDisplay();
     juce::ScopedJuceInitialiser_GUI runtime;
     UserSettings::setEnglish (options->english);
@@ -472,9 +481,10 @@ int main (int argc, char** argv)
     }
 
     auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    if (options->presetsMenu)
+    if (options->presetsMenu || options->otherMenu.isNotEmpty())
     {
-        const auto withMenu = withPresetsMenu (*editor, options->menuGroup, error);
+        const auto withMenu = withOpenMenu (*editor, options->presetsMenu ? "presets" : options->otherMenu,
+                                            options->menuGroup, error);
         if (! withMenu)
         {
             std::cerr << "torvel-snapshot: " << error << "\n";
