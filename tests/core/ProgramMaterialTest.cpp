@@ -50,7 +50,10 @@ class ProgramMaterial : public ::testing::TestWithParam<Character>
 TEST_P (ProgramMaterial, IsWhatItsNameSaysAtThePeakAskedFor)
 {
     const auto& c = GetParam();
-    ASSERT_TRUE (program::speechError().isEmpty()) << program::speechError();
+    if (c.material == Material::speechEnglish || c.material == Material::speechSpanish || c.material == Material::mix)
+    {
+        TORVEL_REQUIRE_SPEECH();
+    }
 
     const auto piece = program::makeMaterial (c.material, -3.0);
     ASSERT_EQ (piece.getNumChannels(), 2);
@@ -126,7 +129,7 @@ TEST (ProgramMaterialTable, NamesEveryPieceOnceAndFindsItByName)
 // The two languages are two different recordings, and the bass line plays the notes it names.
 TEST (ProgramMaterialTable, SpeechDiffersByLanguageAndTheBassPlaysItsNotes)
 {
-    ASSERT_TRUE (program::speechError().isEmpty()) << program::speechError();
+    TORVEL_REQUIRE_SPEECH();
     const auto en = program::makeMaterial (Material::speechEnglish),
                es = program::makeMaterial (Material::speechSpanish);
     EXPECT_NE (en.getNumSamples(), es.getNumSamples());

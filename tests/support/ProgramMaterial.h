@@ -57,3 +57,13 @@ void bringToPeak (juce::AudioBuffer<double>& audio, double peakDb);
 // Why speech could not be made, or empty when it can.
 juce::String speechError();
 } // namespace program
+
+// Speech is made by a Linux program, which the Windows test build under Wine cannot run: there
+// a test that needs speech is skipped; everywhere else a missing speech synthesiser fails it.
+#if JUCE_WINDOWS
+#define TORVEL_REQUIRE_SPEECH()                                                                                        \
+    if (! program::speechError().isEmpty())                                                                            \
+    GTEST_SKIP() << program::speechError()
+#else
+#define TORVEL_REQUIRE_SPEECH() ASSERT_TRUE (program::speechError().isEmpty()) << program::speechError()
+#endif
