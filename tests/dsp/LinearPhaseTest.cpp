@@ -162,3 +162,165 @@ INSTANTIATE_TEST_SUITE_P (MaterialsAndQualities, AtRest,
                               return std::string (materials[std::get<0> (param.param)].name) + "_x"
                                      + std::to_string (1 << std::get<1> (param.param));
                           });
+
+//==============================================================================
+namespace
+{
+// The steady level of a sine through the processor, in dB, once the band detectors have
+// forgotten its start (their release takes 200 ms).
+double sineThroughDb (const Settings& settings, double hz, double amplitude, double rate)
+{
+    const int length = (int) (1.2 * rate);
+    const auto input = measure::sine<double> (2, length, hz, rate, amplitude);
+    const auto r = renderThrough (settings, input, rate, 0);
+    const int tail = (int) (0.15 * rate);
+    return measure::toDb (measure::amplitudeAt (r.output.getReadPointer (0) + length - tail, tail, hz, rate)
+                          / amplitude);
+}
+
+std::vector<double> sweepFrequencies()
+{
+    std::vector<double> f;
+    for (double hz = 25.0; hz < 20000.0; hz *= std::pow (2.0, 1.0 / 3.0))
+        f.push_back (hz);
+    for (double hz : { 180.0, 3200.0 }) // on the edges
+        f.push_back (hz);
+    return f;
+}
+
+struct Weighting
+{
+    const char* name;
+    Settings settings;
+    double amplitude;
+};
+
+// One band louder or softer, the lift on quiet material, and a gap.
+const Weighting weightings[] = {
+    { "low_up", { { "lo_nivel", 12 } }, 0.25 },
+    { "mid_down", { { "mid_nivel", -12 } }, 0.25 },
+    { "high_up", { { "hi_nivel", 12 } }, 0.25 },
+    { "lift", { { "levantar", 12 } }, 0.01 },
+    { "mid_down_with_gaps", { { "mid_nivel", -12 }, { "mid_from", 300 }, { "xhigh", 5000 } }, 0.25 },
+};
+} // namespace
+
+class Weightings : public ::testing::TestWithParam<size_t>
+{
+};
+
+// A band's LEVEL or the lift weighs the spectrum as in minimum phase, within 0.1 dB at every
+// frequency: no notch or bump where the bands meet.
+TEST_P (Weightings, ChangeTheMagnitudeAsMinimumPhaseDoes)
+{
+    const auto& w = weightings[GetParam()];
+    const double rate = 48000.0;
+    double worst = 0.0;
+    for (const double hz : sweepFrequencies())
+    {
+        const double linear = sineThroughDb (withPhase (w.settings, true), hz, w.amplitude, rate);
+        const double minimum = sineThroughDb (withPhase (w.settings, false), hz, w.amplitude, rate);
+        EXPECT_NEAR (linear, minimum, 0.1) << hz << " Hz";
+        worst = std::max (worst, std::abs (linear - minimum));
+    }
+    std::cout << "[ measured ] " << w.name << ": largest difference " << worst << " dB\n";
+}
+
+INSTANTIATE_TEST_SUITE_P (LevelsAndLift, Weightings, ::testing::Range<size_t> (0, std::size (weightings)),
+                          [] (const auto& param) { return std::string (weightings[param.param].name); });
+
+//==============================================================================
+namespace
+{
+// The magnitude, at a frequency, of half the processor's output plus half the input delayed
+// by the reported latency, as on a parallel bus.
+double parallelBlendDb (const Rendered& impulse, double hz, double rate)
+{
+    auto blended = impulse.output;
+    blended.applyGain (0.5);
+    blended.addSample (0, 0, 0.5);
+    return measure::toDb (std::abs (measure::responseAt (blended.getReadPointer (0), blended.getNumSamples(), hz, rate)));
+}
+} // namespace
+
+// Blended half and half with the dry signal on a parallel bus, latency matched: flat at rest
+// in linear phase (the minimum-phase split's allpasses comb there), and never below the dry
+// level with a band raised.
+TEST (ParallelBus, TheBlendWithTheDrySignalDoesNotComb)
+{
+    const double rate = 48000.0;
+    const auto impulse = impulseAt ((int) (0.5 * rate), 0, 1.0);
+    const auto linear = renderThrough (withPhase (atRest, true), impulse, rate, 0);
+    const auto minimum = renderThrough (withPhase (atRest, false), impulse, rate, 0);
+    const auto raised = renderThrough (withPhase ({ { "mid_nivel", 6 } }, true), impulse, rate, 0);
+
+    double deepestMinimum = 0.0;
+    for (const double hz : sweepFrequencies())
+    {
+        EXPECT_NEAR (parallelBlendDb (linear, hz, rate), 0.0, 0.001) << hz << " Hz";
+        EXPECT_GT (parallelBlendDb (raised, hz, rate), -0.01) << hz << " Hz";
+        deepestMinimum = std::min (deepestMinimum, parallelBlendDb (minimum, hz, rate));
+    }
+    EXPECT_LT (deepestMinimum, -6.0) << "the minimum-phase split combs on a parallel bus";
+}
+
+//==============================================================================
+namespace
+{
+// The largest third difference of a buffer's first channel over [from, to): a smooth tone has
+// a tiny one, a click a large one.
+double largestThirdDifference (const juce::AudioBuffer<double>& b, int from, int to)
+{
+    const double* x = b.getReadPointer (0);
+    double worst = 0.0;
+    for (int i = std::max (from, 3); i < to; ++i)
+        worst = std::max (worst, std::abs (x[i] - 3.0 * x[i - 1] + 3.0 * x[i - 2] - x[i - 3]));
+    return worst;
+}
+} // namespace
+
+// An edge swept through a tone while it plays: the filters change without a step above
+// -90 dBFS, and the latency, reported and used, stays where it was.
+TEST (EdgeSweep, GlidesWithoutClicksAtAConstantLatency)
+{
+    const double rate = 48000.0;
+    const int block = 256;
+    auto h = makeProcessor (withPhase ({ { "lo_nivel", 6 }, { "xlow", 60 }, { "mid_from", 60 } }, true), rate, 0, 2,
+                            block);
+    const int latency = h->processor().getLatencySamples();
+
+    const int length = (int) (2.0 * rate);
+    auto signal = measure::sine<double> (2, length, 100.0, rate, 0.5);
+    const int sweepFrom = (int) (0.5 * rate), sweepTo = (int) (1.5 * rate);
+    for (int at = 0; at < length; at += block)
+    {
+        if (at >= sweepFrom)
+        {
+            // 60 Hz to 300 Hz and back, a new value every block, then 60 Hz again.
+            const double t = std::min ((double) (at - sweepFrom) / (sweepTo - sweepFrom), 1.0);
+            const float hz = (float) (60.0 * std::pow (5.0, 1.0 - std::abs (2.0 * t - 1.0)));
+            h->set ("xlow", hz);
+            h->set ("mid_from", hz);
+        }
+        juce::AudioBuffer<double> view (signal.getArrayOfWritePointers(), 2, at, std::min (block, length - at));
+        h->process (view);
+        ASSERT_EQ (h->processor().latencyValue(), latency);
+    }
+    EXPECT_EQ (h->processor().getLatencySamples(), latency);
+
+    const double steady = largestThirdDifference (signal, sweepFrom - 9600 + latency, sweepFrom + latency);
+    const double during = largestThirdDifference (signal, sweepFrom + latency, sweepTo + latency + 9600);
+    EXPECT_LT (during - steady, 3.0e-5) << "a step above -90 dBFS";
+
+    // The tone's level moved with the edge: the low band, raised 6 dB, took it in and let it go.
+    const auto levelAt = [&] (double seconds)
+    {
+        return measure::toDb (measure::amplitudeAt (signal.getReadPointer (0) + (int) (seconds * rate) + latency, 4800,
+                                                     100.0, rate)
+                              / 0.5);
+    };
+    EXPECT_LT (levelAt (0.3), 3.0);
+    EXPECT_NEAR (levelAt (1.0), 6.0, 0.5);
+    EXPECT_NEAR (levelAt (1.8), levelAt (0.3), 0.01);
+    std::cout << "[ measured ] third difference " << steady << " steady, " << during << " during the sweep\n";
+}
