@@ -324,3 +324,213 @@ TEST (EdgeSweep, GlidesWithoutClicksAtAConstantLatency)
     EXPECT_NEAR (levelAt (1.8), levelAt (0.3), 0.01);
     std::cout << "[ measured ] third difference " << steady << " steady, " << during << " during the sweep\n";
 }
+
+//==============================================================================
+class LatencyPerRate : public ::testing::TestWithParam<std::tuple<double, int>> // rate, quality
+{
+};
+
+// The latency is the split's at the rate plus the oversampler's of the engine that runs; with
+// BYPASS the output is the input delayed by exactly that, in linear phase as in minimum.
+TEST_P (LatencyPerRate, IsReportedAndBypassDelaysByIt)
+{
+    const auto [rate, quality] = GetParam();
+    const int engine = effectiveQuality (quality, rate);
+    const int block = 300;
+    const auto input = material::mix (rate, 0.5, -1.0);
+    auto h = makeProcessor (withPhase ({ { "bypass", 1 }, { "lo_calor", 12 } }, true), rate, quality, 2, block);
+    const int latency = h->processor().getLatencySamples();
+    EXPECT_EQ (latency, LinearPhaseSplitter::latencyAt (rate) + qualityLatency[engine]);
+
+    auto output = input;
+    h->process (output, block);
+    EXPECT_EQ (measure::maxDifference (input, output, latency, latency, input.getNumSamples()), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesAndQualities, LatencyPerRate,
+                          ::testing::Combine (::testing::Values (44100.0, 48000.0, 96000.0, 192000.0),
+                                              ::testing::Values (0, 1, 2)),
+                          [] (const auto& param)
+                          {
+                              return std::to_string ((int) std::get<0> (param.param)) + "_x"
+                                     + std::to_string (1 << std::get<1> (param.param));
+                          });
+
+// Host blocks of any size give the same output: the split's work is spread over the samples,
+// never over the blocks.
+TEST (HostBlocks, AnySizeGivesTheSameOutput)
+{
+    const double rate = 44100.0;
+    const auto input = demo (rate, 1.0);
+    const auto reference = renderThrough (withPhase (busySettings(), true), input, rate, 1, 512);
+    for (const int block : { 1, 37, 64, 1000, 4096 })
+        EXPECT_LE (largestDifference (renderThrough (withPhase (busySettings(), true), input, rate, 1, block).output,
+                                      reference.output),
+                   1.0e-12)
+            << "block " << block;
+}
+
+// Switching the split while audio plays is switched as a quality change is: a short fade,
+// the new latency reported, no burst; the linear split then starts from silence and fades
+// its input in, and at rest the output is again the input delayed.
+TEST (PhaseSwitch, FadesAndReportsTheNewLatency)
+{
+    const double rate = 48000.0;
+    const int block = 256;
+    auto h = makeProcessor ({}, rate, 0, 2, block);
+    auto& p = h->processor();
+    EXPECT_EQ (p.getLatencySamples(), 0);
+
+    const int length = (int) (1.0 * rate);
+    const auto input = material::mix (rate, 1.0, -1.0);
+    auto output = input;
+    const int switchAt = 20 * block;
+    for (int at = 0; at < length; at += block)
+    {
+        if (at == switchAt)
+            h->set ("fase", 1);
+        juce::AudioBuffer<double> view (output.getArrayOfWritePointers(), 2, at, std::min (block, length - at));
+        h->process (view);
+    }
+    const int latency = LinearPhaseSplitter::latencyAt (rate);
+    EXPECT_EQ (p.latencyValue(), latency);
+    EXPECT_TRUE (runMessagesUntil ([&] { return p.getLatencySamples() == latency; }));
+
+    EXPECT_LE (program::samplePeakDb (output), program::samplePeakDb (input) + 0.01) << "no burst";
+    const int settled = switchAt + block + latency + (int) (0.005 * rate) + 1;
+    EXPECT_LE (measure::maxDifference (input, output, latency, settled, length), 1.0e-6);
+
+    // And back: minimum phase at x1 has no latency.
+    auto more = input;
+    h->set ("fase", 0);
+    h->process (more, block);
+    EXPECT_EQ (p.latencyValue(), 0);
+}
+
+//==============================================================================
+struct Drive
+{
+    const char* name;
+    Settings settings;
+};
+
+// Every curve type and stereo mode, driven, with solo, DELTA and gaps.
+std::vector<Drive> drives()
+{
+    std::vector<Drive> d;
+    for (int type = 0; type < 10; ++type)
+    {
+        const auto t = (float) type, m = (float) (type % 4);
+        d.push_back ({ "type", { { "lo_calor", 12 }, { "mid_calor", 12 }, { "hi_calor", 12 }, { "lo_tipo", t },
+                                 { "mid_tipo", t }, { "hi_tipo", t }, { "lo_modo", m }, { "mid_modo", m },
+                                 { "hi_modo", m }, { "mid_fundir", 50 }, { "dureza", 30 } } });
+    }
+    d.push_back ({ "busy", busySettings() });
+    d.push_back ({ "solo", { { "mid_solo", 1 }, { "mid_calor", 12 } } });
+    d.push_back ({ "delta", { { "delta", 1 }, { "hi_calor", 12 }, { "mezcla", 70 } } });
+    d.push_back ({ "gaps", { { "mid_from", 300 }, { "xhigh", 5000 }, { "hi_to", 12000 }, { "mid_calor", 18 } } });
+    return d;
+}
+
+class Driven : public ::testing::TestWithParam<size_t>
+{
+};
+
+// Driven in linear phase, the processor adds what it adds in minimum phase: the same loudness
+// and the same band powers within 1 dB, finite everywhere.
+TEST_P (Driven, SoundsAsInMinimumPhase)
+{
+    const auto& d = drives()[GetParam()];
+    const double rate = 48000.0;
+    const auto input = material::mix (rate, 2.0, -1.0);
+    const auto linear = renderThrough (withPhase (d.settings, true), input, rate, 1);
+    const auto minimum = renderThrough (withPhase (d.settings, false), input, rate, 1);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (linear.output.getSample (ch, i)));
+    EXPECT_NEAR (program::integratedLoudness (linear.output, rate), program::integratedLoudness (minimum.output, rate),
+                 0.5);
+    for (const auto& band : { std::pair { 20.0, 180.0 }, { 180.0, 3200.0 }, { 3200.0, 20000.0 } })
+        EXPECT_NEAR (program::bandPowerDb (linear.output, rate, band.first, band.second),
+                     program::bandPowerDb (minimum.output, rate, band.first, band.second), 1.0)
+            << band.first << " to " << band.second << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P (CurvesModesAndSwitches, Driven, ::testing::Range<size_t> (0, drives().size()),
+                          [] (const auto& param)
+                          {
+                              return std::string (drives()[param.param].name)
+                                     + (param.param < 10 ? std::to_string (param.param) : std::string());
+                          });
+
+// MIX at 0 leaves the input delayed, however hard the bands are driven; DELTA hears nothing
+// of level and lift alone; the three bands soloed one after the other add up to the input.
+TEST (DryPaths, MixDeltaAndSoloAreExact)
+{
+    const double rate = 44100.0;
+    const auto input = material::drums (rate, 1.0, -1.0);
+    const auto delayedInput = [&] (const Rendered& r) { return largestDifference (r.output, input); };
+
+    auto dry = busySettings();
+    dry["mezcla"] = 0;
+    dry.erase ("match");
+    EXPECT_LE (delayedInput (renderThrough (withPhase (dry, true), input, rate, 0)), 1.0e-9);
+
+    const auto delta = renderThrough (
+        withPhase ({ { "delta", 1 }, { "levantar", 12 }, { "lo_nivel", 6 }, { "entrada", 6 } }, true), input, rate, 0);
+    EXPECT_LE (program::samplePeakDb (delta.output), -180.0);
+
+    juce::AudioBuffer<double> sum (2, input.getNumSamples());
+    sum.clear();
+    for (const char* solo : { "lo_solo", "mid_solo", "hi_solo" })
+    {
+        const auto band = renderThrough (withPhase ({ { solo, 1 } }, true), input, rate, 0);
+        for (int ch = 0; ch < 2; ++ch)
+            sum.addFrom (ch, 0, band.output, ch, 0, input.getNumSamples());
+    }
+    EXPECT_LE (largestDifference (sum, input), 1.0e-6); // -120 dB, as at rest
+}
+
+//==============================================================================
+// Pre-ringing: a linear-phase split rings before a transient wherever the bands are treated
+// differently (at rest it cancels). Measured on a kick with the low band raised 6 dB, with it
+// driven and with the mid band lowered: what comes before the attack, its level and how long
+// before the attack it starts; the minimum-phase split has nothing before the attack.
+TEST (PreRinging, OnAKickStartsAFewMillisecondsBeforeTheAttack)
+{
+    const double rate = 48000.0;
+    const int attack = (int) (0.3 * rate);
+    const auto kick = material::kick (rate, (int) (0.8 * rate), attack);
+
+    for (const auto& [name, settings] : { std::pair<const char*, Settings> { "low band +6 dB", { { "lo_nivel", 6 } } },
+                                          { "low band driven", { { "lo_calor", 12 }, { "lo_fundir", 100 } } },
+                                          { "mid band -6 dB", { { "mid_nivel", -6 } } } })
+    {
+        SCOPED_TRACE (name);
+        const auto linear = renderThrough (withPhase (settings, true), kick, rate, 0);
+        const auto minimum = renderThrough (withPhase (settings, false), kick, rate, 0);
+
+        double before = 0.0, beforeMinimum = 0.0;
+        int firstAudible = attack;
+        for (int i = 0; i < attack; ++i)
+        {
+            const double v = std::abs (linear.output.getSample (0, i));
+            before = std::max (before, v);
+            beforeMinimum = std::max (beforeMinimum, std::abs (minimum.output.getSample (0, i)));
+            if (v > 1.0e-3 && firstAudible == attack) // -60 dBFS
+                firstAudible = i;
+        }
+        double peak = 0.0;
+        for (int i = attack; i < kick.getNumSamples(); ++i)
+            peak = std::max (peak, std::abs (linear.output.getSample (0, i)));
+
+        EXPECT_EQ (beforeMinimum, 0.0);
+        EXPECT_GT (before, 0.0);
+        EXPECT_LT (measure::toDb (before / peak), -12.0);
+        EXPECT_LT (attack - firstAudible, (int) (0.01 * rate)) << "above -60 dBFS for less than 10 ms";
+        std::cout << "[ measured ] " << name << ": before the attack up to " << measure::toDb (before)
+                  << " dBFS (" << measure::toDb (before / peak) << " dB below the kick's peak), above -60 dBFS from "
+                  << 1000.0 * (attack - firstAudible) / rate << " ms before it\n";
+    }
+}
