@@ -8,8 +8,12 @@
 namespace
 {
 constexpr double pi = 3.141592653589793238;
-constexpr int chunk = 512;       // butterflies or bins per step
-constexpr int targetChunk = 256; // bins of wanted magnitudes per step
+// Steps are sized to cost about as much as 512 butterflies; costs are counted in butterflies.
+constexpr int chunk = 512;       // butterflies or bins of a product per step
+constexpr int targetChunk = 32;  // bins of wanted magnitudes per step
+constexpr int targetCost = 24;   // per bin: five divisions and the products
+constexpr int taperChunk = 16;   // taper values per step
+constexpr int taperCost = 32;    // per value: a cosine
 constexpr int minimumHalfLength = 64;
 
 int frameFor (double hostRate) noexcept
@@ -41,6 +45,11 @@ template <typename Vector> void zero (Vector& v) noexcept
 int LinearPhaseSplitter::latencyAt (double hostRate) noexcept
 {
     return maxHalfLengthFor (hostRate) + 2 * frameFor (hostRate);
+}
+
+int LinearPhaseSplitter::taperLength (int halfLength) noexcept
+{
+    return std::max (1, (int) std::lround (taperShare * halfLength));
 }
 
 int LinearPhaseSplitter::halfLengthFor (double lowestEdge) const noexcept
@@ -90,6 +99,9 @@ void LinearPhaseSplitter::resizeFor (double rate)
         set.im.assign ((size_t) numBands * spectra, 0.0);
     }
 
+    for (auto& taper : tapers)
+        taper.assign ((size_t) taperLength (maxHalfLength), 0.0);
+
     crossfadeCurve.resize ((size_t) frame);
     for (int i = 0; i < frame; ++i)
         crossfadeCurve[(size_t) i] = 0.5 - 0.5 * std::cos (pi * (i + 1) / frame);
@@ -115,6 +127,7 @@ void LinearPhaseSplitter::resizeFor (double rate)
     const int designSteps = designTransform.passes() * ((maxDesignSize / 2 + chunk - 1) / chunk);
     designTasks.clear();
     designTasks.reserve ((size_t) (maxDesignSize / 2 / targetChunk + 2 + 2 * designSteps
+                                   + numBands * (taperLength (maxHalfLength) / taperChunk + 1)
                                    + numBands * slots * (1 + transformSteps) + 1));
     designBudget = (long long) 4 * transform.passes() * frame;
 }
@@ -244,12 +257,7 @@ void LinearPhaseSplitter::startFrame() noexcept
     for (const auto& task : frameTasks)
         frameUnits += task.cost;
     if (designing)
-    {
-        long long remaining = 0;
-        for (size_t t = designNext; t < designTasks.size(); ++t)
-            remaining += designTasks[t].cost;
-        frameUnits += std::min (designBudget, remaining);
-    }
+        frameUnits += std::min (designBudget, designUnitsLeft);
     doneUnits = 0;
 }
 
@@ -356,7 +364,7 @@ void LinearPhaseSplitter::planDesign (const SplitShape& shape) noexcept
     {
         t.first = first;
         t.count = std::min (targetChunk, designSize / 2 + 1 - first);
-        t.cost = 4 * t.count;
+        t.cost = targetCost * t.count;
         designTasks.push_back (t);
     }
     int designPasses = 0;
@@ -371,12 +379,24 @@ void LinearPhaseSplitter::planDesign (const SplitShape& shape) noexcept
             addRanges (designTasks, inv, designSize / 2, chunk);
         }
     for (int b = 0; b < numBands; ++b)
+    {
+        Task taper { Task::taper };
+        taper.band = (unsigned char) b;
+        for (int first = 0; first < taperLength (designHalfLength[b]); first += taperChunk)
+        {
+            taper.first = first;
+            taper.count = std::min (taperChunk, taperLength (designHalfLength[b]) - first);
+            taper.cost = taperCost * taper.count;
+            designTasks.push_back (taper);
+        }
+    }
+    for (int b = 0; b < numBands; ++b)
         for (int p = spare.firstPartition[b]; p <= spare.lastPartition[b]; ++p)
         {
             Task fill { Task::fillPartition };
             fill.band = (unsigned char) b;
             fill.partition = p;
-            fill.cost = frame;
+            fill.cost = 2 * frame;
             designTasks.push_back (fill);
             for (int pass = 0; pass < transform.passes(); ++pass)
             {
@@ -390,6 +410,10 @@ void LinearPhaseSplitter::planDesign (const SplitShape& shape) noexcept
     Task finish { Task::finishDesign };
     finish.cost = 1;
     designTasks.push_back (finish);
+
+    designUnitsLeft = 0;
+    for (const auto& task : designTasks)
+        designUnitsLeft += task.cost;
 }
 
 void LinearPhaseSplitter::runUntil (long long units) noexcept
@@ -406,6 +430,7 @@ void LinearPhaseSplitter::runUntil (long long units) noexcept
         const auto& task = designTasks[designNext++];
         run (task);
         doneUnits += task.cost;
+        designUnitsLeft -= task.cost;
     }
 }
 
@@ -506,6 +531,16 @@ void LinearPhaseSplitter::run (const Task& task) noexcept
                                          task.first, task.count);
             break;
 
+        case Task::taper:
+        {
+            // The cosine taper of the outer taperShare of a band's half-length, from the inside
+            // out: 0 at the half-length itself.
+            const int length = taperLength (designHalfLength[task.band]);
+            for (int j = task.first; j < task.first + task.count; ++j)
+                tapers[task.band][(size_t) j] = 0.5 + 0.5 * std::cos (pi * (j + 1) / length);
+            break;
+        }
+
         case Task::fillPartition:
         {
             // Taps m = p * frame + i of the band's filter: its zero-phase response at
@@ -514,7 +549,7 @@ void LinearPhaseSplitter::run (const Task& task) noexcept
             const int b = task.band;
             const double* response = b == 0 ? designRe[0].data() : (b == 1 ? designIm[0].data() : designRe[1].data());
             const int half = designHalfLength[b];
-            const double flat = (1.0 - taperShare) * half;
+            const int flat = half - taperLength (half);
             double* re = set.partitionRe (b, task.partition, slots, transformSize);
             double* im = set.partitionIm (b, task.partition, slots, transformSize);
             for (int i = 0; i < frame; ++i)
@@ -526,7 +561,7 @@ void LinearPhaseSplitter::run (const Task& task) noexcept
                 {
                     tap = response[(size_t) ((n + designSize) % designSize)];
                     if (distance > flat)
-                        tap *= 0.5 + 0.5 * std::cos (pi * (distance - flat) / (half - flat));
+                        tap *= tapers[b][(size_t) (distance - flat - 1)];
                 }
                 re[i] = tap;
             }
@@ -550,6 +585,24 @@ void LinearPhaseSplitter::run (const Task& task) noexcept
             crossfadePending = true;
             break;
     }
+}
+
+std::size_t LinearPhaseSplitter::memoryBytes() const noexcept
+{
+    std::size_t doubles = inputRe.capacity() + inputIm.capacity() + crossfadeCurve.capacity();
+    for (int ch = 0; ch < maxChannels; ++ch)
+    {
+        doubles += lastFrames[ch].capacity() + filling[ch].capacity() + delayLine[ch].capacity();
+        for (const auto& band : outputs)
+            doubles += band[ch].capacity();
+    }
+    for (int a = 0; a < 2; ++a)
+        doubles += accRe[a].capacity() + accIm[a].capacity() + designRe[a].capacity() + designIm[a].capacity();
+    for (const auto& set : sets)
+        doubles += set.re.capacity() + set.im.capacity();
+    for (const auto& grid : warpedGrid)
+        doubles += grid.capacity();
+    return doubles * sizeof (double) + (frameTasks.capacity() + designTasks.capacity()) * sizeof (Task);
 }
 
 bool LinearPhaseSplitter::restsOnSilence() const noexcept

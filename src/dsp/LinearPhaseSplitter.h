@@ -73,6 +73,9 @@ public:
     bool isChanging() const noexcept { return designing || crossfadePending; }
     int frameLength() const noexcept { return frame; }
 
+    // What its buffers, filter sets and schedules take, in bytes.
+    std::size_t memoryBytes() const noexcept;
+
 private:
     // The spectra of one set of band filters, partition by partition (in the transform's
     // bit-reversed order, scaled for the inverse transform), and which partitions are used.
@@ -104,6 +107,7 @@ private:
             inverse,    // a range of an inverse pass on an accumulator
             emit,       // a band's output frame from its accumulator(s)
             targets,    // design: a range of the wanted magnitudes
+            taper,      // design: a range of a band's taper
             designInverse, // design: a range of an inverse pass on a design buffer
             fillPartition, // design: one partition of a band's windowed filter
             designForward, // design: a range of a forward pass on that partition
@@ -128,6 +132,7 @@ private:
     void runUntil (long long units) noexcept;
     void run (const Task& task) noexcept;
     int halfLengthFor (double lowestEdge) const noexcept;
+    static int taperLength (int halfLength) noexcept;
     void addRanges (std::vector<Task>& list, Task task, int total, int chunk);
 
     // Sizes.
@@ -175,12 +180,14 @@ private:
     SplitShape designShape;
     int designSize = 0;
     int designHalfLength[numBands] {};
+    std::vector<double> tapers[numBands];
     const double* designWarped = nullptr;
     int designStride = 1;
     bool designing = false;
     std::vector<Task> designTasks;
     std::size_t designNext = 0;
     long long designBudget = 0;
+    long long designUnitsLeft = 0;
 
     // This frame's schedule.
     std::vector<Task> frameTasks;

@@ -17,6 +17,7 @@ SplitShape SplitShape::of (const CrossoverFrequencies& edges, double engineRate)
         SvfSection section;
         section.setCutoff (s.edgesHz[(size_t) k], engineRate);
         s.warpedEdges[k] = section.g;
+        s.inverseWarpedEdges[k] = 1.0 / section.g;
     }
 
     const auto& f = s.edgesHz;
@@ -33,10 +34,10 @@ void SplitShape::bands (double w, double out[numBands]) const noexcept
     double low[5], high[5];
     for (int k = 0; k < 5; ++k)
     {
-        const double r = w / warpedEdges[k];
+        const double r = w * inverseWarpedEdges[k];
         const double t4 = (r * r) * (r * r);
         low[k] = 1.0 / (1.0 + t4);
-        high[k] = 1.0 / (1.0 + 1.0 / t4);
+        high[k] = t4 <= 1.0e300 ? t4 * low[k] : 1.0;
     }
 
     // Piece j: above every edge below it, below its own edge.
