@@ -204,7 +204,14 @@ BENCHMARK (phaseCost)
     ->Args ({ 1, 1, 96000 })
     ->Unit (benchmark::kMillisecond)
     ->MinTime (1.0);
-BENCHMARK (blockSpread)->Arg (64)->Arg (128)->Arg (256)->Arg (512)->Arg (1024)->Iterations (5)->Unit (benchmark::kMillisecond);
+BENCHMARK (blockSpread)
+    ->Arg (64)
+    ->Arg (128)
+    ->Arg (256)
+    ->Arg (512)
+    ->Arg (1024)
+    ->Iterations (5)
+    ->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

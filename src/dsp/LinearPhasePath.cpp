@@ -33,8 +33,8 @@ void LinearPhasePath::resetUpsamplers (int engineIndex) noexcept
             upsampler->reset();
 }
 
-void LinearPhasePath::run (SaturationEngine& engine, Oversampler* oversampler, int engineIndex,
-                           double* const* channels, int nc, int n) noexcept
+void LinearPhasePath::run (SaturationEngine& engine, Oversampler* oversampler, int engineIndex, double* const* channels,
+                           int nc, int n) noexcept
 {
     double* split[LinearPhaseSplitter::numPieces][maxChannels];
     for (int k = 0; k < LinearPhaseSplitter::numPieces; ++k)

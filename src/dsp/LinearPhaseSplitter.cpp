@@ -9,11 +9,11 @@ namespace
 {
 constexpr double pi = 3.141592653589793238;
 // Steps are sized to cost about as much as 512 butterflies; costs are counted in butterflies.
-constexpr int chunk = 512;       // butterflies or bins of a product per step
-constexpr int targetChunk = 32;  // bins of wanted magnitudes per step
-constexpr int targetCost = 24;   // per bin: five divisions and the products
-constexpr int taperChunk = 16;   // taper values per step
-constexpr int taperCost = 32;    // per value: a cosine
+constexpr int chunk = 512;      // butterflies or bins of a product per step
+constexpr int targetChunk = 32; // bins of wanted magnitudes per step
+constexpr int targetCost = 24;  // per bin: five divisions and the products
+constexpr int taperChunk = 16;  // taper values per step
+constexpr int taperCost = 32;   // per value: a cosine
 constexpr int minimumHalfLength = 64;
 
 int frameFor (double hostRate) noexcept
@@ -447,9 +447,7 @@ void LinearPhaseSplitter::run (const Task& task) noexcept
             std::copy (lastFrames[1].begin(), lastFrames[1].end(), newestIm);
             break;
 
-        case Task::forward:
-            transform.forwardPass (newestRe, newestIm, task.pass, task.first, task.count);
-            break;
+        case Task::forward: transform.forwardPass (newestRe, newestIm, task.pass, task.first, task.count); break;
 
         case Task::multiply:
         {

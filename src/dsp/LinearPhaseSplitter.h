@@ -59,7 +59,8 @@ public:
     // n host samples of one or two channels (right null for mono) into the four pieces, each
     // n samples per channel (pieces[piece][channel]; the right channel is written only for
     // stereo input). n may exceed a frame.
-    void process (const double* left, const double* right, int n, double* const pieces[numPieces][maxChannels]) noexcept;
+    void process (const double* left, const double* right, int n,
+                  double* const pieces[numPieces][maxChannels]) noexcept;
 
     // Silence: at rest when no design or crossfade is under way and every signal held is
     // negligible; settle() clears them, skipSilence moves on n samples as silence would.
@@ -88,11 +89,13 @@ private:
 
         double* partitionRe (int band, int partition, int slots, int size) noexcept
         {
-            return re.data() + ((std::size_t) band * (std::size_t) slots + (std::size_t) partition) * (std::size_t) size;
+            return re.data()
+                   + ((std::size_t) band * (std::size_t) slots + (std::size_t) partition) * (std::size_t) size;
         }
         double* partitionIm (int band, int partition, int slots, int size) noexcept
         {
-            return im.data() + ((std::size_t) band * (std::size_t) slots + (std::size_t) partition) * (std::size_t) size;
+            return im.data()
+                   + ((std::size_t) band * (std::size_t) slots + (std::size_t) partition) * (std::size_t) size;
         }
     };
 
@@ -102,12 +105,12 @@ private:
         enum Kind : unsigned char
         {
             loadInput,
-            forward,    // a range of a forward pass on the newest input spectrum
-            multiply,   // a range of bins of one partition's product into an accumulator
-            inverse,    // a range of an inverse pass on an accumulator
-            emit,       // a band's output frame from its accumulator(s)
-            targets,    // design: a range of the wanted magnitudes
-            taper,      // design: a range of a band's taper
+            forward,       // a range of a forward pass on the newest input spectrum
+            multiply,      // a range of bins of one partition's product into an accumulator
+            inverse,       // a range of an inverse pass on an accumulator
+            emit,          // a band's output frame from its accumulator(s)
+            targets,       // design: a range of the wanted magnitudes
+            taper,         // design: a range of a band's taper
             designInverse, // design: a range of an inverse pass on a design buffer
             fillPartition, // design: one partition of a band's windowed filter
             designForward, // design: a range of a forward pass on that partition
@@ -137,11 +140,11 @@ private:
 
     // Sizes.
     double hostRate = 48000.0;
-    int frame = 512;        // B
+    int frame = 512;          // B
     int transformSize = 1024; // 2B
     int maxHalfLength = 0;
     int latencySamples = 0;
-    int slots = 0;          // partitions that can hold a filter (the first two never do)
+    int slots = 0; // partitions that can hold a filter (the first two never do)
     int maxDesignSize = 0;
     int fadeLength = 1;
 
@@ -154,8 +157,8 @@ private:
     std::vector<double> delayLine[maxChannels];
     int delayLength = 1;
     int delayWrite = 0;
-    int position = 0; // within the frame
-    int fadeIn = 0;   // samples of the input fade still to come
+    int position = 0;  // within the frame
+    int fadeIn = 0;    // samples of the input fade still to come
     int silentRun = 0; // input samples below the silence floor, in a row
 
     // Spectra of past input (newest at newestSlot), accumulators, output frames.

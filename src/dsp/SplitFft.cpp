@@ -56,7 +56,8 @@ void SplitFft::inverse (double* re, double* im) const noexcept
 }
 
 // Butterfly b of a pass with half-size h works on j and j + h, j = (b / h) * 2h + b % h.
-void SplitFft::forwardPassOfSize (double* re, double* im, int transformSize, int pass, int first, int count) const noexcept
+void SplitFft::forwardPassOfSize (double* re, double* im, int transformSize, int pass, int first,
+                                  int count) const noexcept
 {
     const int h = transformSize >> (pass + 1);
     if (h == 1)

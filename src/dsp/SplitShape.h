@@ -17,7 +17,7 @@ struct SplitShape
     CrossoverFrequencies edgesHz {}; // sanitised at the engine's upper limit
     double warpedEdges[5] {};        // tan (pi edge / rate), edges clamped as the sections clamp them
     double inverseWarpedEdges[5] {};
-    double keep[3] {};               // share of the first gap, the second gap and the top kept in the band below
+    double keep[3] {}; // share of the first gap, the second gap and the top kept in the band below
 
     static SplitShape of (const CrossoverFrequencies& edges, double engineRate) noexcept;
 

@@ -120,7 +120,8 @@ juce::AudioBuffer<double> mix (double rate, double seconds, double peakDb)
         buzzPhase += 140.0 * (1.0 + 0.05 * std::sin (twoPi * 3.0 * t)) / rate;
         const double buzz = buzzPhase - std::floor (buzzPhase) < 0.1 ? 1.0 : 0.0;
         const double syllable = std::max (0.0, std::sin (twoPi * 2.5 * t));
-        const double voice = syllable * (resonate (buzz, f1, 700.0, 8.0, rate) + resonate (buzz, f2, 1800.0, 10.0, rate));
+        const double voice = syllable
+                             * (resonate (buzz, f1, 700.0, 8.0, rate) + resonate (buzz, f2, 1800.0, 10.0, rate));
 
         if (i % (int) (0.25 * rate) == 0)
             for (auto& s : string)

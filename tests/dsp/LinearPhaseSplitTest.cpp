@@ -25,12 +25,9 @@ struct EdgeCase
 // Joined and parted bands, the lowest edges the parameters allow, narrow and wide gaps, and
 // the top.
 const EdgeCase edgeCases[] = {
-    { "defaults", { 180, 180, 3200, 3200, 20000 } },
-    { "lowest", { 40, 40, 80, 1000, 1260 } },
-    { "lowest_with_top", { 40, 40, 80, 1000, 20000 } },
-    { "gaps_half_open", { 100, 126, 400, 1260, 8000 } },
-    { "gaps_wide", { 60, 500, 1000, 6000, 12000 } },
-    { "high_bands", { 1000, 1000, 2000, 8000, 16000 } },
+    { "defaults", { 180, 180, 3200, 3200, 20000 } },    { "lowest", { 40, 40, 80, 1000, 1260 } },
+    { "lowest_with_top", { 40, 40, 80, 1000, 20000 } }, { "gaps_half_open", { 100, 126, 400, 1260, 8000 } },
+    { "gaps_wide", { 60, 500, 1000, 6000, 12000 } },    { "high_bands", { 1000, 1000, 2000, 8000, 16000 } },
     { "sanitised", { 700, 200, 150, 12000, 3000 } },
 };
 
@@ -190,9 +187,9 @@ struct RateAndEngine
 };
 
 // The engines that run at each rate (x2 and x4 step down above 100 and 150 kHz).
-const RateAndEngine ratesAndEngines[] = { { 44100.0, 1 }, { 44100.0, 2 }, { 44100.0, 4 }, { 48000.0, 1 },
-                                          { 48000.0, 2 }, { 48000.0, 4 }, { 96000.0, 1 }, { 96000.0, 2 },
-                                          { 192000.0, 1 } };
+const RateAndEngine ratesAndEngines[] = { { 44100.0, 1 }, { 44100.0, 2 }, { 44100.0, 4 },
+                                          { 48000.0, 1 }, { 48000.0, 2 }, { 48000.0, 4 },
+                                          { 96000.0, 1 }, { 96000.0, 2 }, { 192000.0, 1 } };
 
 class LinearPhaseMagnitudes : public ::testing::TestWithParam<std::tuple<size_t, size_t>>
 {

@@ -147,10 +147,10 @@ TEST_P (AtRest, TheOutputIsTheInputDelayedAndThePeaksStay)
     const auto minimum = renderThrough (withPhase (atRest, false), input, rate, quality);
     std::cout << "[ measured ] " << materials[index].name << " x" << (1 << quality) << ": oversampling leaves "
               << measure::toDb (largestDifference (reference, input)) << " dB; sample peak "
-              << program::samplePeakDb (input) << " dBFS in, " << program::samplePeakDb (reference)
-              << " oversampled, " << program::samplePeakDb (linear.output) << " linear, "
-              << program::samplePeakDb (minimum.output) << " minimum phase; true peak " << program::truePeakDb (input)
-              << " in, " << program::truePeakDb (reference) << " oversampled, " << program::truePeakDb (linear.output)
+              << program::samplePeakDb (input) << " dBFS in, " << program::samplePeakDb (reference) << " oversampled, "
+              << program::samplePeakDb (linear.output) << " linear, " << program::samplePeakDb (minimum.output)
+              << " minimum phase; true peak " << program::truePeakDb (input) << " in, "
+              << program::truePeakDb (reference) << " oversampled, " << program::truePeakDb (linear.output)
               << " linear, " << program::truePeakDb (minimum.output) << " minimum phase\n";
 }
 
@@ -239,7 +239,8 @@ double parallelBlendDb (const Rendered& impulse, double hz, double rate)
     auto blended = impulse.output;
     blended.applyGain (0.5);
     blended.addSample (0, 0, 0.5);
-    return measure::toDb (std::abs (measure::responseAt (blended.getReadPointer (0), blended.getNumSamples(), hz, rate)));
+    return measure::toDb (
+        std::abs (measure::responseAt (blended.getReadPointer (0), blended.getNumSamples(), hz, rate)));
 }
 } // namespace
 
@@ -315,9 +316,9 @@ TEST (EdgeSweep, GlidesWithoutClicksAtAConstantLatency)
     // The tone's level moved with the edge: the low band, raised 6 dB, took it in and let it go.
     const auto levelAt = [&] (double seconds)
     {
-        return measure::toDb (measure::amplitudeAt (signal.getReadPointer (0) + (int) (seconds * rate) + latency, 4800,
-                                                     100.0, rate)
-                              / 0.5);
+        return measure::toDb (
+            measure::amplitudeAt (signal.getReadPointer (0) + (int) (seconds * rate) + latency, 4800, 100.0, rate)
+            / 0.5);
     };
     EXPECT_LT (levelAt (0.3), 3.0);
     EXPECT_NEAR (levelAt (1.0), 6.0, 0.5);
@@ -350,8 +351,7 @@ TEST_P (LatencyPerRate, IsReportedAndBypassDelaysByIt)
 INSTANTIATE_TEST_SUITE_P (RatesAndQualities, LatencyPerRate,
                           ::testing::Combine (::testing::Values (44100.0, 48000.0, 96000.0, 192000.0),
                                               ::testing::Values (0, 1, 2)),
-                          [] (const auto& param)
-                          {
+                          [] (const auto& param) {
                               return std::to_string ((int) std::get<0> (param.param)) + "_x"
                                      + std::to_string (1 << std::get<1> (param.param));
                           });
@@ -421,9 +421,18 @@ std::vector<Drive> drives()
     for (int type = 0; type < 10; ++type)
     {
         const auto t = (float) type, m = (float) (type % 4);
-        d.push_back ({ "type", { { "lo_calor", 12 }, { "mid_calor", 12 }, { "hi_calor", 12 }, { "lo_tipo", t },
-                                 { "mid_tipo", t }, { "hi_tipo", t }, { "lo_modo", m }, { "mid_modo", m },
-                                 { "hi_modo", m }, { "mid_fundir", 50 }, { "dureza", 30 } } });
+        d.push_back ({ "type",
+                       { { "lo_calor", 12 },
+                         { "mid_calor", 12 },
+                         { "hi_calor", 12 },
+                         { "lo_tipo", t },
+                         { "mid_tipo", t },
+                         { "hi_tipo", t },
+                         { "lo_modo", m },
+                         { "mid_modo", m },
+                         { "hi_modo", m },
+                         { "mid_fundir", 50 },
+                         { "dureza", 30 } } });
     }
     d.push_back ({ "busy", busySettings() });
     d.push_back ({ "solo", { { "mid_solo", 1 }, { "mid_calor", 12 } } });
@@ -529,8 +538,8 @@ TEST (PreRinging, OnAKickStartsAFewMillisecondsBeforeTheAttack)
         EXPECT_GT (before, 0.0);
         EXPECT_LT (measure::toDb (before / peak), -12.0);
         EXPECT_LT (attack - firstAudible, (int) (0.01 * rate)) << "above -60 dBFS for less than 10 ms";
-        std::cout << "[ measured ] " << name << ": before the attack up to " << measure::toDb (before)
-                  << " dBFS (" << measure::toDb (before / peak) << " dB below the kick's peak), above -60 dBFS from "
+        std::cout << "[ measured ] " << name << ": before the attack up to " << measure::toDb (before) << " dBFS ("
+                  << measure::toDb (before / peak) << " dB below the kick's peak), above -60 dBFS from "
                   << 1000.0 * (attack - firstAudible) / rate << " ms before it\n";
     }
 }
