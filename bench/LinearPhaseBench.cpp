@@ -1,6 +1,6 @@
 // The linear-phase band split against the minimum-phase one, side by side in one run.
 //
-// phaseCost/<quality>/<busy>/<rate>: two processors with the same settings, one per split,
+// phaseCost/<quality>/<busy>/<rate>/<lowest edges>: two processors with the same settings, one per split,
 // take turns of 4096 samples of the same noise (peaks at -12 dBFS, block 512), timed in CPU time
 // of the thread, so that both see the machine in the same state. "rtfMin" and "rtfLin" are
 // their real-time factors (seconds of stereo audio per second of CPU), "ratio" the cost of
@@ -99,7 +99,12 @@ void phaseCost (benchmark::State& state)
     const int quality = (int) state.range (0);
     const bool busy = state.range (1) != 0;
     const double rate = (double) state.range (2);
+    const bool lowestEdges = state.range (3) != 0;
     Timed minimum, linear;
+    for (auto* p : { &minimum.processor, &linear.processor })
+        if (lowestEdges) // the longest filters: every band hangs on 40 Hz
+            for (const auto& [id, hz] : { std::pair { "xlow", 40.0f }, { "mid_from", 40.0f }, { "mid_to", 80.0f } })
+                set (*p, id, hz);
     prepare (minimum.processor, quality, rate, busy, false, block);
     prepare (linear.processor, quality, rate, busy, true, block);
     const auto noise = makeNoise();
@@ -119,7 +124,7 @@ void phaseCost (benchmark::State& state)
     state.counters["rtfLin"] = processed / rate / linear.seconds;
     state.counters["ratio"] = linear.seconds / minimum.seconds;
     state.SetLabel ("x" + std::to_string (1 << quality) + " " + std::to_string ((int) rate) + " "
-                    + (busy ? "busy" : "default"));
+                    + (busy ? "busy" : "default") + (lowestEdges ? ", lowest edges" : ""));
 }
 
 void blockSpread (benchmark::State& state)
@@ -199,9 +204,11 @@ void printMemory()
 } // namespace
 
 BENCHMARK (phaseCost)
-    ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 }, { 48000 } })
-    ->Args ({ 0, 0, 44100 })
-    ->Args ({ 1, 1, 96000 })
+    ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 }, { 48000 }, { 0 } })
+    ->Args ({ 0, 0, 44100, 0 })
+    ->Args ({ 1, 1, 96000, 0 })
+    ->Args ({ 0, 0, 48000, 1 })
+    ->Args ({ 2, 1, 48000, 1 })
     ->Unit (benchmark::kMillisecond)
     ->MinTime (1.0);
 BENCHMARK (blockSpread)
