@@ -21,28 +21,15 @@
 #include "dsp/LinearPhaseSplitter.h"
 
 #include "RunBenchmarks.h"
+#include "ThreadTime.h"
 
 #include <algorithm>
 #include <iostream>
 #include <vector>
 
-#include <time.h>
 
 namespace
 {
-double threadSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
-
-double median (std::vector<double> values)
-{
-    std::sort (values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 void set (TorvelAudioProcessor& p, const char* id, float value)
 {
     if (auto* param = p.parameters.getParameter (id))

@@ -55,74 +55,60 @@ void SplitFft::inverse (double* re, double* im) const noexcept
         inversePass (re, im, p, 0, n / 2);
 }
 
-// Butterfly b of a pass with half-size h works on j and j + h, j = (b / h) * 2h + b % h.
-void SplitFft::forwardPassOfSize (double* re, double* im, int transformSize, int pass, int first,
-                                  int count) const noexcept
+// Butterfly b of a pass with half-size h works on j and j + h, j = (b / h) * 2h + b % h. The
+// butterflies of one group form a run over consecutive k, each with its twiddle k: the kernel
+// gets the run's a and b halves and twiddles as arrays, so that the compiler can vectorise it.
+template <typename Kernel>
+void SplitFft::forEachRun (double* re, double* im, int h, int first, int count, Kernel&& kernel) const noexcept
 {
-    const int h = transformSize >> (pass + 1);
     if (h == 1)
     {
         for (int b = first; b < first + count; ++b)
             butterflyWithoutTwiddle (re + 2 * b, im + 2 * b);
         return;
     }
-    const double* wr = twiddleRe.data() + h;
-    const double* wi = twiddleIm.data() + h;
-
     for (int b = first, end = first + count; b < end;)
     {
         const int k0 = b % h;
         const int run = std::min (h - k0, end - b);
         double* ar = re + (b / h) * 2 * h + k0;
         double* ai = im + (b / h) * 2 * h + k0;
-        double* br = ar + h;
-        double* bi = ai + h;
-        const double* tr = wr + k0;
-        const double* ti = wi + k0;
-        for (int k = 0; k < run; ++k)
-        {
-            const double dr = ar[k] - br[k], di = ai[k] - bi[k];
-            ar[k] += br[k];
-            ai[k] += bi[k];
-            br[k] = dr * tr[k] - di * ti[k];
-            bi[k] = dr * ti[k] + di * tr[k];
-        }
+        kernel (ar, ai, ar + h, ai + h, twiddleRe.data() + h + k0, twiddleIm.data() + h + k0, run);
         b += run;
     }
 }
 
+void SplitFft::forwardPassOfSize (double* re, double* im, int transformSize, int pass, int first,
+                                  int count) const noexcept
+{
+    forEachRun (re, im, transformSize >> (pass + 1), first, count,
+                [] (double* ar, double* ai, double* br, double* bi, const double* tr, const double* ti, int run)
+                {
+                    for (int k = 0; k < run; ++k)
+                    {
+                        const double dr = ar[k] - br[k], di = ai[k] - bi[k];
+                        ar[k] += br[k];
+                        ai[k] += bi[k];
+                        br[k] = dr * tr[k] - di * ti[k];
+                        bi[k] = dr * ti[k] + di * tr[k];
+                    }
+                });
+}
+
 void SplitFft::inversePass (double* re, double* im, int pass, int first, int count) const noexcept
 {
-    const int h = 1 << pass;
-    if (h == 1)
-    {
-        for (int b = first; b < first + count; ++b)
-            butterflyWithoutTwiddle (re + 2 * b, im + 2 * b);
-        return;
-    }
-    const double* wr = twiddleRe.data() + h;
-    const double* wi = twiddleIm.data() + h;
-
-    for (int b = first, end = first + count; b < end;)
-    {
-        const int k0 = b % h;
-        const int run = std::min (h - k0, end - b);
-        double* ar = re + (b / h) * 2 * h + k0;
-        double* ai = im + (b / h) * 2 * h + k0;
-        double* br = ar + h;
-        double* bi = ai + h;
-        const double* tr = wr + k0;
-        const double* ti = wi + k0;
-        for (int k = 0; k < run; ++k)
-        {
-            // b times the conjugate twiddle
-            const double xr = br[k] * tr[k] + bi[k] * ti[k];
-            const double xi = bi[k] * tr[k] - br[k] * ti[k];
-            br[k] = ar[k] - xr;
-            bi[k] = ai[k] - xi;
-            ar[k] += xr;
-            ai[k] += xi;
-        }
-        b += run;
-    }
+    forEachRun (re, im, 1 << pass, first, count,
+                [] (double* ar, double* ai, double* br, double* bi, const double* tr, const double* ti, int run)
+                {
+                    for (int k = 0; k < run; ++k)
+                    {
+                        // b times the conjugate twiddle
+                        const double xr = br[k] * tr[k] + bi[k] * ti[k];
+                        const double xi = bi[k] * tr[k] - br[k] * ti[k];
+                        br[k] = ar[k] - xr;
+                        bi[k] = ai[k] - xi;
+                        ar[k] += xr;
+                        ai[k] += xi;
+                    }
+                });
 }

@@ -40,6 +40,9 @@ public:
     }
 
 private:
+    template <typename Kernel>
+    void forEachRun (double* re, double* im, int halfSize, int first, int count, Kernel&& kernel) const noexcept;
+
     int n = 0;
     int numPasses = 0;
     std::vector<double> twiddleRe, twiddleIm; // for half-size h: entries h .. 2h - 1
