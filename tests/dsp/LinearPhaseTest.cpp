@@ -326,6 +326,30 @@ TEST (EdgeSweep, GlidesWithoutClicksAtAConstantLatency)
     std::cout << "[ measured ] third difference " << steady << " steady, " << during << " during the sweep\n";
 }
 
+// A mono instance (one channel in, one out) at rest, at each quality, and driven.
+TEST (Mono, AtRestTheInputDelayedAndDrivenAsInMinimumPhase)
+{
+    const double rate = 44100.0;
+    const auto stereo = material::mix (rate, 1.0, -1.0);
+    juce::AudioBuffer<double> mono (1, stereo.getNumSamples());
+    mono.copyFrom (0, 0, stereo, 0, 0, stereo.getNumSamples());
+
+    for (const int quality : { 0, 1, 2 })
+    {
+        SCOPED_TRACE (quality);
+        const auto r = renderThrough (withPhase (atRest, true), mono, rate, quality);
+        EXPECT_EQ (r.latency, LinearPhaseSplitter::latencyAt (rate) + qualityLatency[quality]);
+        if (quality == 0)
+        {
+            EXPECT_LE (largestDifference (r.output, mono), 1.0e-6);
+        }
+        const auto driven = renderThrough (withPhase (busySettings(), true), mono, rate, quality);
+        const auto minimum = renderThrough (withPhase (busySettings(), false), mono, rate, quality);
+        EXPECT_NEAR (program::integratedLoudness (driven.output, rate), program::integratedLoudness (minimum.output, rate),
+                     0.5);
+    }
+}
+
 //==============================================================================
 class LatencyPerRate : public ::testing::TestWithParam<std::tuple<double, int>> // rate, quality
 {
