@@ -345,8 +345,8 @@ TEST (Mono, AtRestTheInputDelayedAndDrivenAsInMinimumPhase)
         }
         const auto driven = renderThrough (withPhase (busySettings(), true), mono, rate, quality);
         const auto minimum = renderThrough (withPhase (busySettings(), false), mono, rate, quality);
-        EXPECT_NEAR (program::integratedLoudness (driven.output, rate), program::integratedLoudness (minimum.output, rate),
-                     0.5);
+        EXPECT_NEAR (program::integratedLoudness (driven.output, rate),
+                     program::integratedLoudness (minimum.output, rate), 0.5);
     }
 }
 
@@ -439,30 +439,34 @@ struct Drive
 };
 
 // Every curve type and stereo mode, driven, with solo, DELTA and gaps.
-std::vector<Drive> drives()
+const std::vector<Drive>& drives()
 {
-    std::vector<Drive> d;
-    for (int type = 0; type < 10; ++type)
+    static const std::vector<Drive> all = []
     {
-        const auto t = (float) type, m = (float) (type % 4);
-        d.push_back ({ "type",
-                       { { "lo_calor", 12 },
-                         { "mid_calor", 12 },
-                         { "hi_calor", 12 },
-                         { "lo_tipo", t },
-                         { "mid_tipo", t },
-                         { "hi_tipo", t },
-                         { "lo_modo", m },
-                         { "mid_modo", m },
-                         { "hi_modo", m },
-                         { "mid_fundir", 50 },
-                         { "dureza", 30 } } });
-    }
-    d.push_back ({ "busy", busySettings() });
-    d.push_back ({ "solo", { { "mid_solo", 1 }, { "mid_calor", 12 } } });
-    d.push_back ({ "delta", { { "delta", 1 }, { "hi_calor", 12 }, { "mezcla", 70 } } });
-    d.push_back ({ "gaps", { { "mid_from", 300 }, { "xhigh", 5000 }, { "hi_to", 12000 }, { "mid_calor", 18 } } });
-    return d;
+        std::vector<Drive> d;
+        for (int type = 0; type < 10; ++type)
+        {
+            const auto t = (float) type, m = (float) (type % 4);
+            d.push_back ({ "type",
+                           { { "lo_calor", 12 },
+                             { "mid_calor", 12 },
+                             { "hi_calor", 12 },
+                             { "lo_tipo", t },
+                             { "mid_tipo", t },
+                             { "hi_tipo", t },
+                             { "lo_modo", m },
+                             { "mid_modo", m },
+                             { "hi_modo", m },
+                             { "mid_fundir", 50 },
+                             { "dureza", 30 } } });
+        }
+        d.push_back ({ "busy", busySettings() });
+        d.push_back ({ "solo", { { "mid_solo", 1 }, { "mid_calor", 12 } } });
+        d.push_back ({ "delta", { { "delta", 1 }, { "hi_calor", 12 }, { "mezcla", 70 } } });
+        d.push_back ({ "gaps", { { "mid_from", 300 }, { "xhigh", 5000 }, { "hi_to", 12000 }, { "mid_calor", 18 } } });
+        return d;
+    }();
+    return all;
 }
 
 class Driven : public ::testing::TestWithParam<size_t>
