@@ -15,12 +15,12 @@
 #include "core/TorvelAudioProcessor.h"
 
 #include "RunBenchmarks.h"
+#include "ThreadTime.h"
 
 #include <algorithm>
 #include <functional>
 #include <vector>
 
-#include <time.h>
 
 namespace
 {
@@ -29,22 +29,6 @@ constexpr int block = 512;
 constexpr int neighbours = 8;
 constexpr int settleBlocks = 16;
 constexpr int repetitions = 31;
-
-// The time this thread has spent on the processor: what other processes of a shared machine
-// take of it does not count.
-double threadSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
-
-double median (std::vector<double> values)
-{
-    std::sort (values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
 
 void setRaw (TorvelAudioProcessor& p, const juce::String& id, float value)
 {

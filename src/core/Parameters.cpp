@@ -60,6 +60,8 @@ std::vector<ParameterDefinition> buildTable()
     t.push_back (toggle (ParamIDs::delta, "Delta"));
     t.push_back (choice (ParamIDs::calidad, "Calidad", qualityLabels(), 1));
     t.push_back (toggle (ParamIDs::bypass, "Bypass"));
+    // Last, so that the hosts' numbers of the others stay; states without it split as before.
+    t.push_back (choice (ParamIDs::fase, "Fase", phaseLabels(), 0));
 
     jassert ((int) t.size() == numParameters);
     return t;
@@ -138,5 +140,11 @@ const juce::StringArray& stereoModeLabels()
 const juce::StringArray& qualityLabels()
 {
     static const juce::StringArray labels { "x1", "x2", "x4" };
+    return labels;
+}
+
+const juce::StringArray& phaseLabels()
+{
+    static const juce::StringArray labels { juce::String::fromUTF8 ("MÍNIMA"), "LINEAL" };
     return labels;
 }

@@ -25,6 +25,7 @@ inline constexpr const char* match = "match";
 inline constexpr const char* delta = "delta";
 inline constexpr const char* calidad = "calidad";
 inline constexpr const char* bypass = "bypass";
+inline constexpr const char* fase = "fase";
 
 // Per-band IDs are a band prefix joined to one of these suffixes.
 inline constexpr const char* bandPrefixes[3] = { "lo_", "mid_", "hi_" };
@@ -42,7 +43,7 @@ inline juce::String band (int bandIndex, const char* suffix)
 }
 } // namespace ParamIDs
 
-inline constexpr int numParameters = 38;
+inline constexpr int numParameters = 39;
 inline constexpr int parameterVersionHint = 1;
 
 enum class ParameterKind
@@ -66,7 +67,7 @@ struct ParameterDefinition
     juce::NormalisableRange<float> range() const;
 };
 
-// All 38 parameters in host order.
+// All 39 parameters in host order.
 const std::vector<ParameterDefinition>& parameterTable();
 
 // The table entry of one ID, or nullptr when the ID is unknown.
@@ -77,3 +78,4 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 const juce::StringArray& curveTypeLabels();
 const juce::StringArray& stereoModeLabels();
 const juce::StringArray& qualityLabels();
+const juce::StringArray& phaseLabels(); // the band split: 0 minimum phase, 1 linear phase

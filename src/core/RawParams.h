@@ -37,6 +37,7 @@ struct RawParams
     std::atomic<float>* techo = nullptr;
     std::atomic<float>* clip = nullptr;
     std::atomic<float>* levantar = nullptr;
+    std::atomic<float>* fase = nullptr;
     Band bands[3];
 
     // The values now, for one block of the signal path.
@@ -61,6 +62,7 @@ struct RawParams
         v.techo = get (techo);
         v.clip = get (clip);
         v.levantar = get (levantar);
+        v.fase = get (fase);
         for (int b = 0; b < 3; ++b)
         {
             const auto& from = bands[b];
@@ -103,6 +105,7 @@ struct RawParams
         r.techo = get (ParamIDs::techo);
         r.clip = get (ParamIDs::clip);
         r.levantar = get (ParamIDs::levantar);
+        r.fase = get (ParamIDs::fase);
 
         for (int b = 0; b < 3; ++b)
         {

@@ -103,8 +103,6 @@ void BandSplitter::refreshCoefficients() noexcept
         state.h[k] = section.h;
     }
 
-    const auto gapShare = [] (double upper, double lower)
-    { return std::clamp (3.0 * std::log2 (upper / lower), 0.0, 1.0); };
     gaps[0] = gapShare (f[1], f[0]);
     gaps[1] = gapShare (f[3], f[2]);
     gaps[2] = gapShare (upperLimit, f[4]);

@@ -30,3 +30,8 @@ double crossoverUpperLimit (double rate) noexcept
 {
     return std::min (0.45 * rate, 20000.0);
 }
+
+double gapShare (double upperHz, double lowerHz) noexcept
+{
+    return std::clamp (3.0 * std::log2 (upperHz / lowerHz), 0.0, 1.0);
+}

@@ -12,3 +12,7 @@ CrossoverFrequencies sanitiseCrossovers (CrossoverFrequencies f, double upperLim
 
 // The upper limit the engine uses at its own rate.
 double crossoverUpperLimit (double rate) noexcept;
+
+// The share of a gap between two edges that passes unprocessed: all of it from a third of an
+// octave up, none when the edges meet, in between growing with the width in octaves.
+double gapShare (double upperHz, double lowerHz) noexcept;

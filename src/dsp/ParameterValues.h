@@ -33,5 +33,6 @@ struct ParameterValues
     float techo = 0.0f;
     float clip = 0.0f;
     float levantar = 0.0f;
+    float fase = 0.0f; // the band split: 0 minimum phase, 1 linear phase
     Band bands[3];
 };

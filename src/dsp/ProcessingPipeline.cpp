@@ -74,10 +74,16 @@ int ProcessingPipeline::targetEngine() const noexcept
     return effectiveQuality ((int) raw.calidad, rate);
 }
 
+bool ProcessingPipeline::targetLinearPhase() const noexcept
+{
+    return (int) raw.fase >= 1;
+}
+
+// The oversampler's latency, and the split's when it is in linear phase.
 int ProcessingPipeline::latencyOf (int engineIndex) const noexcept
 {
     const auto& os = oversamplers[(size_t) engineIndex];
-    return os != nullptr ? integerLatency (*os) : 0;
+    return (os != nullptr ? integerLatency (*os) : 0) + (linearPhase ? linearPath.latency() : 0);
 }
 
 double ProcessingPipeline::outputGainTarget() const noexcept
@@ -102,7 +108,10 @@ void ProcessingPipeline::takeValues (const ParameterValues& values) noexcept
 
     adoptValues (values);
     if (currentEngine >= 0)
+    {
         engines[(size_t) currentEngine].setParameters (params);
+        linearPath.follow (params, currentEngine);
+    }
     asleep = false; // new values may start ramps and fades: run until they settle
 }
 
@@ -118,8 +127,11 @@ void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int t
     for (int k = 1; k < numEngines; ++k)
     {
         oversamplers[(size_t) k] = createOversampler (k, maximumBlock);
-        maximumLatency = std::max (maximumLatency, latencyOf (k));
+        maximumLatency = std::max (maximumLatency, integerLatency (*oversamplers[(size_t) k]));
     }
+    // Either split may be chosen later without allocating.
+    linearPath.prepare (rate, maximumBlock, params, targetEngine());
+    maximumLatency += linearPath.latency();
 
     for (int k = 0; k < numEngines; ++k)
     {
@@ -148,6 +160,7 @@ void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int t
     silentRun = 0;
     restCheckDue = 0;
     currentEngine = -1;
+    linearPhase = false;
     pendingEngine = -1;
     switchFade = 1.0;
 
@@ -157,6 +170,8 @@ void ProcessingPipeline::prepare (double sampleRate, int maximumBlockSize, int t
 void ProcessingPipeline::selectEngine (int index, bool notify) noexcept
 {
     currentEngine = std::clamp (index, 0, numEngines - 1);
+    const bool wasLinear = linearPhase;
+    linearPhase = targetLinearPhase();
 
     if (auto& os = oversamplers[(size_t) currentEngine])
         os->reset();
@@ -164,6 +179,16 @@ void ProcessingPipeline::selectEngine (int index, bool notify) noexcept
     auto& engine = engines[(size_t) currentEngine];
     engine.setParameters (params);
     engine.reset();
+
+    if (linearPhase)
+    {
+        // A change of quality keeps the split running (its filters follow the new engine's
+        // rate); taking over from the minimum-phase split starts it from silence.
+        linearPath.follow (params, currentEngine);
+        linearPath.resetUpsamplers (currentEngine);
+        if (notify && ! wasLinear)
+            linearPath.restart();
+    }
 
     const int newLatency = latencyOf (currentEngine);
     latencyValue.store (newLatency);
@@ -231,6 +256,12 @@ void ProcessingPipeline::runEngine (double* const* channels, int nc, int n) noex
     auto& engine = engines[(size_t) currentEngine];
     auto* os = oversamplers[(size_t) currentEngine].get();
 
+    if (linearPhase)
+    {
+        linearPath.run (engine, os, currentEngine, channels, nc, n);
+        return;
+    }
+
     if (os == nullptr)
     {
         engine.process (channels, nc, n);
@@ -266,9 +297,9 @@ void ProcessingPipeline::processChunk (double* const* channels, int nc, int n) n
     const int blockStart = dryDelay.position();
     dryDelay.write (channels, nc, n);
 
-    // 3. A quality change undone before its fade ends simply cancels the switch.
+    // 3. A quality (or split) change undone before its fade ends simply cancels the switch.
     const int target = targetEngine();
-    pendingEngine = target != currentEngine ? target : -1;
+    pendingEngine = target != currentEngine || targetLinearPhase() != linearPhase ? target : -1;
 
     // 5-7. Run the engine; a non-finite result mutes the chunk and resets the engine.
     runEngine (channels, nc, n);
@@ -394,7 +425,7 @@ bool ProcessingPipeline::restsOnSilence() const noexcept
         return false;
     const auto* os = oversamplers[(size_t) currentEngine].get();
     return engines[(size_t) currentEngine].restsOnSilence() && (os == nullptr || os->restsOnSilence())
-           && levelMatcher.restsOnSilence();
+           && (! linearPhase || linearPath.restsOnSilence (currentEngine)) && levelMatcher.restsOnSilence();
 }
 
 void ProcessingPipeline::fallAsleep() noexcept
@@ -402,6 +433,8 @@ void ProcessingPipeline::fallAsleep() noexcept
     engines[(size_t) currentEngine].settle();
     if (auto& os = oversamplers[(size_t) currentEngine])
         os->reset();
+    if (linearPhase)
+        linearPath.settle (currentEngine);
     levelMatcher.settle();
     dryDelay.clear();
     for (auto& m : truePeakMeters)
@@ -417,6 +450,8 @@ void ProcessingPipeline::sleepThrough (double* const* channels, int nc, int n, d
 
     const auto* os = oversamplers[(size_t) currentEngine].get();
     engines[(size_t) currentEngine].skipSilence (n * (os != nullptr ? os->factor() : 1));
+    if (linearPhase)
+        linearPath.skipSilence (n);
 
     const bool matching = matchActive();
     if (! matching && levelMatcher.isIdle())

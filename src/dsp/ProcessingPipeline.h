@@ -3,6 +3,7 @@
 #include "dsp/AnalysisFeed.h"
 #include "dsp/DryDelayLine.h"
 #include "dsp/LevelMatcher.h"
+#include "dsp/LinearPhasePath.h"
 #include "dsp/LinearSmoother.h"
 #include "dsp/Oversampler.h"
 #include "dsp/ParameterValues.h"
@@ -20,7 +21,10 @@
 // dry delay line, engine choice by quality and rate, oversampling, level match, output
 // gain, bypass fade and the fade that covers an engine change.
 //
-// Latency: 0, 49 or 61 samples at the host rate for x1, x2, x4 (the oversampler's).
+// Latency: 0, 49 or 61 samples at the host rate for x1, x2, x4 (the oversampler's), plus,
+// with the band split in linear phase, the split's (about 64 ms, LinearPhaseSplitter). A
+// change of the split's phase is switched as a change of quality is: a 5 ms fade out, the
+// new path, a fade in.
 //
 // Sleep on silence: once the input has been silent for the whole dry delay ring and every
 // stage has come to rest (nothing moves and every decaying state is negligible), the states
@@ -78,6 +82,7 @@ private:
     void sleepThrough (double* const* channels, int numChannels, int numSamples, double inputPeak) noexcept;
     void selectEngine (int index, bool notify) noexcept;
     int targetEngine() const noexcept;
+    bool targetLinearPhase() const noexcept;
     int latencyOf (int engineIndex) const noexcept;
     double outputGainTarget() const noexcept;
 
@@ -94,8 +99,10 @@ private:
 
     std::array<SaturationEngine, numEngines> engines;
     std::array<std::unique_ptr<Oversampler>, numEngines> oversamplers;
+    LinearPhasePath linearPath;
     int currentEngine = -1;
-    int pendingEngine = -1;
+    bool linearPhase = false; // the current engine takes its bands from linearPath
+    int pendingEngine = -1;   // an engine, or the same one with the other split, to switch to
     double switchFade = 1.0;
     double switchStep = 1.0 / 240.0;
 

@@ -289,7 +289,30 @@ void SaturationEngine::advanceControls (SegmentControls& c) noexcept
 // Every sample of both channels into the three bands and the pass-through.
 void SaturationEngine::splitSegment (double* const* channels, int nc, int offset, int n) noexcept
 {
-    splitter.process (channels[0] + offset, nc > 1 ? channels[1] + offset : nullptr, n, signals.split);
+    if (outsideSplit == nullptr)
+    {
+        splitter.process (channels[0] + offset, nc > 1 ? channels[1] + offset : nullptr, n, signals.split);
+        return;
+    }
+
+    const auto& p = outsideSplit->samples;
+    const auto pair = [&] (int piece, int i)
+    { return StereoPair (p[piece][0][offset + i], nc > 1 ? p[piece][1][offset + i] : 0.0); };
+    for (int i = 0; i < n; ++i)
+    {
+        auto& split = signals.split[i];
+        for (int b = 0; b < numBands; ++b)
+            split.bands[b] = pair (b, i);
+        split.pass = pair (numBands, i);
+    }
+}
+
+void SaturationEngine::process (double* const* channels, int numChannels, int numSamples,
+                                const Pieces& pieces) noexcept
+{
+    outsideSplit = &pieces;
+    process (channels, numChannels, numSamples);
+    outsideSplit = nullptr;
 }
 
 // One band: stereo encoding, lift, envelopes, the saturation in runs of fixed settings, and

@@ -38,6 +38,16 @@ public:
     }
     void process (double* const* channels, int numChannels, int numSamples) noexcept;
 
+    // The pieces of a split made outside the engine (the linear-phase one), at the engine's
+    // rate: low, mid and high band and the unprocessed part, per channel (the right channel
+    // is not read for mono). The engine then takes them instead of splitting `channels`
+    // itself, and still writes its output there; a piece may be `channels` itself.
+    struct Pieces
+    {
+        const double* samples[4][maxChannels] {};
+    };
+    void process (double* const* channels, int numChannels, int numSamples, const Pieces& pieces) noexcept;
+
     // Silence. At rest when nothing moves (every ramp, fade and edge has arrived at the
     // present parameters) and every state that silence decays is negligible. settle() then
     // clears those states; skipSilence advances what silence still moves (the control
@@ -148,4 +158,5 @@ private:
 
     SegmentControls controls;
     SegmentSignals signals;
+    const Pieces* outsideSplit = nullptr; // during a process call given pieces
 };

@@ -6,6 +6,8 @@ target_sources(Torvel PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FirstHarmonicTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LevelMatcher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LiftStage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LinearPhasePath.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LinearPhaseSplitter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Oversampler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProcessingPipeline.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SaturationCurve.cpp
@@ -15,6 +17,8 @@ target_sources(Torvel PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SimdAvx512.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SimdDispatch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SoftClipper.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SplitFft.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SplitShape.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SubOctaveGenerator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TruePeakMeter.cpp)
 

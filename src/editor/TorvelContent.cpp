@@ -58,6 +58,12 @@ TorvelContent::TorvelContent (TorvelAudioProcessor& p)
         qualityButtons[(size_t) i].onClick = [this, i] { setQuality (i); };
         addAndMakeVisible (qualityButtons[(size_t) i]);
     }
+    for (int i = 0; i < 2; ++i)
+    {
+        phaseButtons[(size_t) i].setTooltip (Vocabulary::phaseHint.hint());
+        phaseButtons[(size_t) i].onClick = [this, i] { setPhase (i); };
+        addAndMakeVisible (phaseButtons[(size_t) i]);
+    }
     titleButton.setTooltip (Vocabulary::titleHint.hint());
     titleButton.onClick = [this] { showAboutPanel (*this); };
 
@@ -169,11 +175,20 @@ void TorvelContent::setQuality (int index)
     refreshQualityButtons();
 }
 
+void TorvelContent::setPhase (int index)
+{
+    setParameterAsGesture (processor, ParamIDs::fase, (float) index);
+    refreshQualityButtons();
+}
+
 void TorvelContent::refreshQualityButtons()
 {
     const int quality = (int) parameterValue (processor, ParamIDs::calidad);
     for (int i = 0; i < 3; ++i)
         qualityButtons[(size_t) i].setToggleState (quality == i, juce::dontSendNotification);
+    const int phase = (int) parameterValue (processor, ParamIDs::fase);
+    for (int i = 0; i < 2; ++i)
+        phaseButtons[(size_t) i].setToggleState (phase == i, juce::dontSendNotification);
 }
 
 void TorvelContent::refreshHeader()
@@ -193,6 +208,8 @@ void TorvelContent::refreshTheme()
     appliedLanguage = UserSettings::isEnglish() ? 1 : 0;
     languageButton.setButtonText (UserSettings::isEnglish() ? "EN" : "ES");
     FrameworkTexts::follow (UserSettings::isEnglish());
+    for (int i = 0; i < 2; ++i)
+        phaseButtons[(size_t) i].setButtonText (Vocabulary::phaseChoices[i].text());
     // The emblem's cut-outs show the background: a new background needs a new emblem.
     if (emblem == nullptr || emblemBackground != themeColour (Role::fondo))
     {
@@ -303,6 +320,7 @@ void TorvelContent::paint (juce::Graphics& g)
     g.setFont (boldFont (11.0f));
     g.drawText (Vocabulary::subtitle.text(), 170, 8, 260, 34, juce::Justification::centredLeft, true);
     g.drawText (Vocabulary::qualityCaption.text(), 430, 14, 58, 22, juce::Justification::centredRight, true);
+    g.drawText (Vocabulary::phaseCaption.text(), 588, 14, 46, 22, juce::Justification::centredRight, true);
 
     g.setColour (panel);
     g.fillRoundedRectangle (outputPanelArea.toFloat(), 3.0f);
@@ -322,6 +340,8 @@ void TorvelContent::resized()
     titleButton.setBounds (10, 6, 150, 38);
     for (int i = 0; i < 3; ++i)
         qualityButtons[(size_t) i].setBounds (492 + 31 * i, 14, 28, 22);
+    for (int i = 0; i < 2; ++i)
+        phaseButtons[(size_t) i].setBounds (638 + 33 * i, 14, 30, 22);
     hintsButton.setBounds (964, 14, 22, 22);
     languageButton.setBounds (930, 14, 30, 22);
     bypassButton.setBounds (languageButton.getX() - 78, 14, 70, 22);

@@ -43,7 +43,7 @@ public:
 
     void refreshTheme();
     void refreshHeader();
-    void refreshQualityButtons();
+    void refreshQualityButtons(); // and the phase buttons beside them
 
     // Runs one timer tick now (what the 33 ms timer does).
     void tick() { timerCallback(); }
@@ -87,6 +87,7 @@ public:
     juce::TextButton undoButton { juce::String::charToString (0x21b6) },
         redoButton { juce::String::charToString (0x21b7) };
     std::array<juce::TextButton, 3> qualityButtons;
+    std::array<juce::TextButton, 2> phaseButtons; // the band split: minimum, linear
     PeakHold truePeak; // the shown true peak
     TitleButton titleButton;
     std::unique_ptr<ThemeEditor> themeEditor;
@@ -104,6 +105,7 @@ private:
     void savePresetAs (const juce::File& chosen);
     void showFolderPath (const juce::File& folder);
     void setQuality (int index);
+    void setPhase (int index);
     void configureButtons();
 
     std::unique_ptr<ToggleAttachment> clipAttachment, deltaAttachment, matchAttachment, bypassAttachment;

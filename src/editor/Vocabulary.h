@@ -21,6 +21,8 @@ namespace Vocabulary
 inline constexpr Words title { "TORVEL", "TORVEL" };
 inline constexpr Words subtitle { "EXCITADOR Y SATURADOR MULTIBANDA", "MULTIBAND EXCITER AND SATURATOR" };
 inline constexpr Words qualityCaption { "CALIDAD", "QUALITY" };
+inline constexpr Words phaseCaption { "FASE", "PHASE" };
+inline constexpr Words phaseChoices[2] = { { u8"MÍN", "MIN" }, { "LIN", "LIN" } };
 inline constexpr Words outputHeading { "SALIDA", "OUTPUT" };
 inline constexpr Words presetsButton { "PRESETS", "PRESETS" };
 
@@ -121,6 +123,16 @@ inline constexpr Words qualityHint {
     "de latencia).",
     "QUALITY: oversampling of the curve. x1 has no latency; x2 and x4 use linear-phase filters (less aliasing, some "
     "latency)."
+};
+inline constexpr Words phaseHint {
+    u8"FASE del reparto en bandas. MÍN (fase mínima): sin latencia añadida; en reposo la fase gira un poco en los "
+    u8"cortes y las crestas se mueven. LIN (fase lineal): en reposo sale la entrada tal cual, solo retrasada; para "
+    u8"masterizar y para buses en paralelo. Añade unos 65 ms de latencia y algo de CPU, y antes de un golpe seco "
+    u8"suena un breve pre-eco donde las bandas se tratan distinto.",
+    "PHASE of the band split. MIN (minimum phase): no added latency; at rest the phase turns a little at the "
+    "crossovers and peaks move. LIN (linear phase): at rest the input comes out untouched, only delayed; for "
+    "mastering and parallel buses. Adds about 65 ms of latency and some CPU, and rings briefly before sharp attacks "
+    "where the bands are treated differently."
 };
 inline constexpr Words languageHint { "Idioma de la interfaz", "Interface language" };
 inline constexpr Words hintsHint { "Enciende o apaga estas ayudas.", "Turn these hints on or off." };

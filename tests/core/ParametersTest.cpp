@@ -60,6 +60,7 @@ const Expected expectedParameters[] = {
     { "delta", "Delta", Kind::boolean, 0, 1, 0 },
     { "calidad", "Calidad", Kind::choice, 0, 2, 1 },
     { "bypass", "Bypass", Kind::boolean, 0, 1, 0 },
+    { "fase", "Fase", Kind::choice, 0, 1, 0 },
 };
 
 class ParameterSet : public ::testing::TestWithParam<int>
@@ -72,11 +73,11 @@ protected:
     }
 };
 
-TEST (ParameterSetSize, HostsSeeExactly38)
+TEST (ParameterSetSize, HostsSeeExactly39)
 {
     TorvelAudioProcessor processor;
-    EXPECT_EQ (processor.getParameters().size(), 38);
-    EXPECT_EQ ((int) parameterTable().size(), 38);
+    EXPECT_EQ (processor.getParameters().size(), 39);
+    EXPECT_EQ ((int) parameterTable().size(), 39);
 }
 
 TEST_P (ParameterSet, MatchesTheTableInHostOrder)
@@ -110,7 +111,7 @@ TEST_P (ParameterSet, MatchesTheTableInHostOrder)
     EXPECT_NEAR (processor().parameters.getRawParameterValue (e.id)->load(), e.defaultValue, 1.0e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P (All38, ParameterSet, ::testing::Range (0, 38));
+INSTANTIATE_TEST_SUITE_P (All39, ParameterSet, ::testing::Range (0, 39));
 
 TEST (ParameterMapping, FrequencyCentresSitAtHalfway)
 {
@@ -154,6 +155,8 @@ TEST (ParameterTexts, ChoiceItemsAsHostsShowThem)
     EXPECT_EQ (textAt ("lo_modo", 1), juce::String ("M+S"));
     EXPECT_EQ (textAt ("hi_modo", 3), juce::String ("SIDE"));
     EXPECT_EQ (textAt ("calidad", 1), juce::String ("x2"));
+    EXPECT_EQ (textAt ("fase", 0), juce::String::fromUTF8 ("MÍNIMA"));
+    EXPECT_EQ (textAt ("fase", 1), juce::String ("LINEAL"));
 
     auto* quality = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter ("calidad"));
     ASSERT_NE (quality, nullptr);

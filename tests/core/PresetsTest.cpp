@@ -56,7 +56,7 @@ TEST_F (PresetFiles, SaveWritesTheFrameworkXmlWithCrLf)
     EXPECT_EQ (xml->getTagName(), juce::String ("TORVEL"));
     EXPECT_EQ (xml->getStringAttribute ("presetName"), juce::String ("Warm bus"));
     EXPECT_EQ (xml->getIntAttribute ("stateVersion"), 2);
-    EXPECT_EQ (xml->getNumChildElements(), 38);
+    EXPECT_EQ (xml->getNumChildElements(), 39);
     EXPECT_NE (xml->getChildByAttribute ("id", "bypass"), nullptr) << "excluded parameters are still written";
     EXPECT_DOUBLE_EQ (xml->getChildByAttribute ("id", "lo_calor")->getDoubleAttribute ("value"), 7.5);
 }
@@ -93,6 +93,24 @@ TEST_F (PresetFiles, LoadTakesTheNameFromTheFileAndLeavesSessionSwitches)
     EXPECT_EQ (rawValue (p, "bypass"), 1.0f);
     EXPECT_EQ (rawValue (p, "calidad"), 2.0f);
     EXPECT_EQ (rawValue (p, "delta"), 1.0f);
+}
+
+// The split's phase belongs to the sound a preset makes: a preset that has it sets it, one
+// written before it existed loads as the minimum-phase split it was made with.
+TEST_F (PresetFiles, ThePhaseOfTheSplitComesWithThePreset)
+{
+    const auto linear = writePreset ("Master linear.tvpreset", param ("fase", "1") + param ("hi_calor", "3"));
+    const auto older = writePreset ("Older.tvpreset", param ("hi_calor", "3"));
+
+    TorvelAudioProcessor p;
+    ASSERT_TRUE (p.loadPreset (linear));
+    EXPECT_EQ (rawValue (p, "fase"), 1.0f);
+    ASSERT_TRUE (p.loadPreset (older));
+    EXPECT_EQ (rawValue (p, "fase"), 0.0f);
+
+    setValue (p, "fase", 1);
+    p.loadInitPreset();
+    EXPECT_EQ (rawValue (p, "fase"), 0.0f);
 }
 
 TEST_F (PresetFiles, VersionOnePresetsMigrateAndValuesAreLimited)

@@ -181,6 +181,12 @@ TEST (StateRestore, AcceptedChunksFollowTheRules)
           stateXml ("TORVEL", "stateVersion=\"1\"",
                     param ("xlow", "250") + param ("xhigh", "5000") + param ("mid_from", "400")),
           { { "mid_from", 400 }, { "mid_to", 5000 } } },
+        { "a state from before the split's phase splits in minimum phase",
+          stateXml ("TORVEL", "stateVersion=\"2\"", param ("mezcla", "10")),
+          { { "fase", 0 } } },
+        { "linear phase is restored",
+          stateXml ("TORVEL", "stateVersion=\"2\"", param ("fase", "1")),
+          { { "fase", 1 } } },
         { "version 2 is not migrated",
           stateXml ("TORVEL", "stateVersion=\"2\"", param ("xlow", "250")),
           { { "mid_from", 180 } } },
@@ -196,6 +202,7 @@ TEST (StateRestore, AcceptedChunksFollowTheRules)
         TorvelAudioProcessor p;
         setValue (p, "salida", 5);
         setValue (p, "calidad", 2);
+        setValue (p, "fase", 1);
         const auto chunk = chunkOf (c.xml);
         p.setStateInformation (chunk.getData(), (int) chunk.getSize());
         for (const auto& [id, value] : c.expected)

@@ -147,6 +147,9 @@ TEST (RealtimeSafety, BlockEntriesNeverAllocateAfterPrepare)
         { "delta", "delta", 1 },          { "match", "match", 1 },          { "clip", "clip", 1 },
         { "sub", "lo_sub", 50 },          { "lift", "levantar", 6 },        { "output", "salida", -6 },
         { "bypass on", "bypass", 1 },     { "bypass off", "bypass", 0 },    { "switch to x4", "calidad", 2 },
+        // The linear-phase split: switching to it, its designs as edges move, a quality change.
+        { "linear phase", "fase", 1 },    { "linear, edge", "mid_to", 5000 }, { "linear, x1", "calidad", 0 },
+        { "linear, edge at x1", "xlow", 60 }, { "linear, heat", "hi_calor", 9 }, { "minimum phase", "fase", 0 },
     };
 
     for (const auto& step : steps)
@@ -168,28 +171,32 @@ TEST (RealtimeSafety, BlockEntriesNeverAllocateAfterPrepare)
 TEST (RealtimeSafety, FallingAsleepSleepingAndWakingNeverAllocate)
 {
     for (int quality : { 0, 2 })
-    {
-        SCOPED_TRACE (quality);
-        auto h = makeProcessor ({ { "mid_calor", 12 }, { "levantar", 6 }, { "lo_sub", 50 }, { "match", 1 } }, 48000.0,
-                                quality);
-        auto music = measure::noise<float> (2, 512);
-        juce::AudioBuffer<float> silence (2, 512);
+        for (float phase : { 0.0f, 1.0f })
+        {
+            SCOPED_TRACE (quality);
+            SCOPED_TRACE (phase);
+            auto h = makeProcessor (
+                { { "mid_calor", 12 }, { "levantar", 6 }, { "lo_sub", 50 }, { "match", 1 }, { "fase", phase } },
+                48000.0, quality);
+            auto music = measure::noise<float> (2, 512);
+            juce::AudioBuffer<float> silence (2, 512);
 
-        EXPECT_EQ (allocationsWhileProcessing (*h, music), 0);
-        int blocks = 0;
-        for (; blocks < 2000 && ! h->processor().isAsleep(); ++blocks)
-        {
-            silence.clear();
-            ASSERT_EQ (allocationsWhileProcessing (*h, silence), 0) << "falling asleep, block " << blocks;
+            EXPECT_EQ (allocationsWhileProcessing (*h, music), 0);
+            int blocks = 0;
+            for (; blocks < 2000 && ! h->processor().isAsleep(); ++blocks)
+            {
+                silence.clear();
+                ASSERT_EQ (allocationsWhileProcessing (*h, silence), 0) << "falling asleep, block " << blocks;
+            }
+            ASSERT_TRUE (h->processor().isAsleep());
+            for (int i = 0; i < 8; ++i)
+            {
+                silence.clear();
+                EXPECT_EQ (allocationsWhileProcessing (*h, silence), 0) << "asleep";
+            }
+            music = measure::noise<float> (2, 512); // processing replaced it (with silence, in linear phase)
+            EXPECT_EQ (allocationsWhileProcessing (*h, music), 0) << "waking";
+            EXPECT_FALSE (h->processor().isAsleep());
         }
-        ASSERT_TRUE (h->processor().isAsleep());
-        for (int i = 0; i < 8; ++i)
-        {
-            silence.clear();
-            EXPECT_EQ (allocationsWhileProcessing (*h, silence), 0) << "asleep";
-        }
-        EXPECT_EQ (allocationsWhileProcessing (*h, music), 0) << "waking";
-        EXPECT_FALSE (h->processor().isAsleep());
-    }
 }
 } // namespace

@@ -256,14 +256,11 @@ class SleepOnSilence : public ::testing::TestWithParam<std::tuple<size_t, int>> 
 {
 };
 
-TEST_P (SleepOnSilence, MusicWithSilentStretchesRendersAsRunningOn)
+// The sleeping render of the file in one mode against the one that runs on.
+void expectSleepsOnlyInTheLongSilences (const Settings& settings, int quality)
 {
-    const auto& [modeIndex, quality] = GetParam();
-    const auto& mode = modes[modeIndex];
-    SCOPED_TRACE (mode.name);
-
-    const auto awake = render (mode.settings, quality, false);
-    const auto sleeper = render (mode.settings, quality, true);
+    const auto awake = render (settings, quality, false);
+    const auto sleeper = render (settings, quality, true);
     expectSameAsRunningOn (awake, sleeper);
 
     // It slept in both long silences (once the tails had decayed), never in music or the short
@@ -281,6 +278,27 @@ TEST_P (SleepOnSilence, MusicWithSilentStretchesRendersAsRunningOn)
     EXPECT_FALSE (sleeper.asleep[loneSample / block]) << "the lone sample above the floor woke it";
 }
 
+TEST_P (SleepOnSilence, MusicWithSilentStretchesRendersAsRunningOn)
+{
+    const auto& [modeIndex, quality] = GetParam();
+    SCOPED_TRACE (modes[modeIndex].name);
+    expectSleepsOnlyInTheLongSilences (modes[modeIndex].settings, quality);
+}
+
+// The same with the band split in linear phase, whose filters and frames must come to rest too.
+class SleepOnSilenceInLinearPhase : public SleepOnSilence
+{
+};
+
+TEST_P (SleepOnSilenceInLinearPhase, MusicWithSilentStretchesRendersAsRunningOn)
+{
+    const auto& [modeIndex, quality] = GetParam();
+    SCOPED_TRACE (modes[modeIndex].name);
+    auto settings = modes[modeIndex].settings;
+    settings["fase"] = 1;
+    expectSleepsOnlyInTheLongSilences (settings, quality);
+}
+
 std::string modeName (const ::testing::TestParamInfo<std::tuple<size_t, int>>& param)
 {
     const auto name = juce::String (modes[std::get<0> (param.param)].name)
@@ -290,6 +308,9 @@ std::string modeName (const ::testing::TestParamInfo<std::tuple<size_t, int>>& p
 }
 
 INSTANTIATE_TEST_SUITE_P (Modes, SleepOnSilence,
+                          ::testing::Combine (::testing::Range<size_t> (0, std::size (modes)), ::testing::Values (0, 2)),
+                          modeName);
+INSTANTIATE_TEST_SUITE_P (Modes, SleepOnSilenceInLinearPhase,
                           ::testing::Combine (::testing::Range<size_t> (0, std::size (modes)), ::testing::Values (0, 2)),
                           modeName);
 

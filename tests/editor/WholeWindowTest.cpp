@@ -1,4 +1,4 @@
-// Every one of the 38 parameters moved from the window as a user would (knobs dragged,
+// Every one of the 39 parameters moved from the window as a user would (knobs dragged,
 // buttons clicked, menu items chosen, band edges dragged), then undone step by step.
 
 #include "core/Parameters.h"
@@ -123,6 +123,7 @@ TEST_F (WholeWindow, EveryParameterFromTheWindowThenUndoStepByStep)
     for (auto* button : { &c.clipButton, &c.matchButton, &c.deltaButton, &c.bypassButton })
         act (button->getButtonText(), [&] { driver.click (driver.centreOf (*button)); });
     act ("quality", [&] { driver.click (driver.centreOf (c.qualityButtons[0])); });
+    act ("phase", [&] { driver.click (driver.centreOf (c.phaseButtons[1])); });
 
     EXPECT_EQ (moved.size(), (size_t) numParameters);
     for (const auto& d : parameterTable())

@@ -5,6 +5,7 @@
 #include "core/UserSettings.h"
 #include "editor/Formatting.h"
 #include "editor/ThemesMenu.h"
+#include "editor/Vocabulary.h"
 #include "editor/TorvelAudioProcessorEditor.h"
 #include "look/ThemeState.h"
 #include "support/HostView.h"
@@ -108,6 +109,8 @@ TEST_F (Window, LayoutMatchesTheCanvas)
         { &c.titleButton, { 10, 6, 150, 38 } },
         { &c.qualityButtons[0], { 492, 14, 28, 22 } },
         { &c.qualityButtons[2], { 554, 14, 28, 22 } },
+        { &c.phaseButtons[0], { 638, 14, 30, 22 } },
+        { &c.phaseButtons[1], { 671, 14, 30, 22 } },
         { &c.hintsButton, { 964, 14, 22, 22 } },
         { &c.languageButton, { 930, 14, 30, 22 } },
         { &c.bypassButton, { 852, 14, 70, 22 } },
@@ -179,6 +182,22 @@ TEST_F (Window, HeaderButtons)
     EXPECT_FALSE (c.qualityButtons[1].getToggleState());
     driver.click (driver.centreOf (c.qualityButtons[2])); // clicking the lit one keeps it lit
     EXPECT_TRUE (c.qualityButtons[2].getToggleState());
+
+    // The split's phase beside it, the same way; its buttons read in the window's language.
+    host.begins.clear();
+    host.ends.clear();
+    EXPECT_TRUE (c.phaseButtons[0].getToggleState());
+    driver.click (driver.centreOf (c.phaseButtons[1]));
+    EXPECT_EQ (rawValue (processor, "fase"), 1.0f);
+    EXPECT_EQ (host.begins, juce::Array<int> { indexOf ("fase") });
+    EXPECT_EQ (host.ends, juce::Array<int> { indexOf ("fase") });
+    EXPECT_TRUE (c.phaseButtons[1].getToggleState());
+    EXPECT_FALSE (c.phaseButtons[0].getToggleState());
+    EXPECT_EQ (c.phaseButtons[0].getButtonText(), Vocabulary::phaseChoices[0].text());
+    EXPECT_TRUE (c.phaseButtons[0].getTooltip().contains ("PHASE of the band split"));
+    setValue (processor, "fase", 0); // from the host: the buttons follow within a tick
+    c.tick();
+    EXPECT_TRUE (c.phaseButtons[0].getToggleState());
     processor.removeListener (&host);
 
     // A and B.
@@ -442,6 +461,7 @@ TEST_F (Window, ASecondWindowFollowsEveryLanguageAndThemeChange)
     const Place places[] = {
         { "subtitle", { 170, 8, 260, 34 } },
         { "QUALITY caption", { 430, 14, 58, 22 } },
+        { "PHASE caption", { 588, 14, 46, 22 } },
         { "OUTPUT heading", { 758, 326, 200, 24 } },
         { "INPUT knob label", { 758, 356, 72, 16 } },
     };

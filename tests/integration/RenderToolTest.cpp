@@ -153,9 +153,10 @@ TEST_F (RenderTool, ListsEveryParameter)
     ASSERT_EQ (r.exitCode, 0);
     juce::StringArray lines;
     lines.addLines (r.output.trim());
-    EXPECT_EQ (lines.size(), 39); // a header and 38 parameters
+    EXPECT_EQ (lines.size(), 40); // a header and 39 parameters
     EXPECT_TRUE (lines[1].startsWith ("xlow"));
     EXPECT_TRUE (lines[38].startsWith ("bypass"));
+    EXPECT_TRUE (lines[39].startsWith ("fase"));
     EXPECT_TRUE (r.output.contains (juce::String::fromUTF8 ("8=ALEACIÓN/ALLOY")));
 
     // The unit of every continuous parameter, the one --set takes it in.

@@ -25,7 +25,7 @@ const char* const expectedNames[] = {
     "Medio Par/Impar", "Medio Nivel", "Medio Solo",  "Medio Tipo",  "Medio M/S",   "Agudo Fundir", "Agudo Calor",
     "Agudo Par/Impar", "Agudo Nivel", "Agudo Solo",  "Agudo Tipo",  "Agudo M/S",   "Grave Sub",    "Dureza",
     "Techo",           "Clip",        "Levantar",    "Entrada",     "Mezcla",      "Salida",       "Level Match",
-    "Delta",           "Calidad",     "Bypass",
+    "Delta",           "Calidad",     "Bypass",      "Fase",
 };
 
 const char* const parameterIds[] = {
@@ -33,7 +33,7 @@ const char* const parameterIds[] = {
     "lo_nivel", "lo_solo",  "lo_tipo",  "lo_modo",   "mid_fundir", "mid_calor", "mid_par",  "mid_nivel",
     "mid_solo", "mid_tipo", "mid_modo", "hi_fundir", "hi_calor",   "hi_par",    "hi_nivel", "hi_solo",
     "hi_tipo",  "hi_modo",  "lo_sub",   "dureza",    "techo",      "clip",      "levantar", "entrada",
-    "mezcla",   "salida",   "match",    "delta",     "calidad",    "bypass",
+    "mezcla",   "salida",   "match",    "delta",     "calidad",    "bypass",    "fase",
 };
 
 // The VST3 wrapper numbers parameters by the 31-multiplier hash of the ID, top bit cleared.
@@ -81,15 +81,15 @@ TEST_F (Vst3Host, DescribesItselfAsTorvelByHornavivaInFx)
     expectTorvelDescription (description);
 }
 
-TEST_F (Vst3Host, Lists38ParametersInOrderWithTheirNumbers)
+TEST_F (Vst3Host, Lists39ParametersInOrderWithTheirNumbers)
 {
     auto instance = load();
     ASSERT_NE (instance, nullptr);
 
     const auto& params = instance->getParameters();
-    ASSERT_EQ (params.size(), 38);
+    ASSERT_EQ (params.size(), 39);
 
-    for (int i = 0; i < 38; ++i)
+    for (int i = 0; i < 39; ++i)
     {
         SCOPED_TRACE (parameterIds[i]);
         EXPECT_EQ (params[i]->getName (100), juce::String::fromUTF8 (expectedNames[i]));

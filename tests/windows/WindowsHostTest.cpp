@@ -62,12 +62,12 @@ TEST_F (WindowsModule, DescribesItselfAsTorvelByHornavivaInFx)
     expectTorvelDescription (*found[0]);
 }
 
-TEST_F (WindowsModule, Has38ParametersWithTheirVst3NumbersAndTheBypass)
+TEST_F (WindowsModule, Has39ParametersWithTheirVst3NumbersAndTheBypass)
 {
     auto instance = load();
     ASSERT_NE (instance, nullptr);
     const auto& params = instance->getParameters();
-    ASSERT_EQ (params.size(), 38);
+    ASSERT_EQ (params.size(), 39);
 
     // The first is xlow, numbered by the 31-multiplier hash of its ID with the top bit cleared.
     auto* first = dynamic_cast<juce::HostedAudioProcessorParameter*> (params[0]);
